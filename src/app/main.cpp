@@ -1,0 +1,23 @@
+#include "app/AppDelegate.h"
+#include "category/UIFontZeqRuntimeFont.h"
+#include "platform/Application.h"
+#include "platform/Device.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    Application::prepare();
+    QApplication app(argc, argv);
+    Device::setProfile(Device::fromArguments(QApplication::arguments()));
+
+    // Fonts made before this line keep their size; every plain system font made after it is scaled.
+    UIFontZeqRuntimeFont::load();
+
+    Window window; // the launch configuration's window
+    AppDelegate delegate;
+    delegate.window = &window;
+    delegate.didFinishLaunchingWithOptions();
+    return QApplication::exec();
+}

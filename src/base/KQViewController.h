@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ViewController.h"
+
+// Base of every screen: after the whole viewDidLoad chain has returned it runs kq_addSubviews() and
+// then kq_bindViewModel(); a screen pushed onto a stack (not its root) gets the "backimg" back button.
+// Main thread.
+class KQViewController : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit KQViewController(QWidget *parent = nullptr);
+    // The view model is not kept by this base.
+    explicit KQViewController(QObject *viewModel, QWidget *parent = nullptr);
+
+    void viewDidLoad() override;
+    virtual void backBtn();
+    virtual void kq_addSubviews() {}
+    virtual void kq_bindViewModel() {}
+    void didReceiveMemoryWarning() override;
+};

@@ -1,0 +1,7 @@
+#include "base/KQViewModel.h"
+
+KQViewModel *KQViewModel::initWithModel(const QVariant &model)
+{
+    Q_UNUSED(model);
+    return this;
+}

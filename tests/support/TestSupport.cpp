@@ -1,0 +1,155 @@
+#include "support/TestSupport.h"
+
+#include "app/AppDelegate.h"
+#include "category/UIFontZeqRuntimeFont.h"
+#include "common/LZNavigationController.h"
+#include "platform/Application.h"
+#include "platform/Window.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWindow>
+
+namespace TestSupport {
+
+namespace {
+
+QTemporaryDir &sandbox()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QPointF centreIfUnset(QWidget *widget, QPointF position)
+{
+    return position == QPointF(-1, -1) ? QRectF(widget->rect()).center() : position;
+}
+
+QWindow *windowOf(QWidget *widget, QPointF position, QPoint *windowPos)
+{
+    QWidget *top = widget->window();
+    *windowPos = widget->mapTo(top, position.toPoint());
+    return top->windowHandle();
+}
+
+} // namespace
+
+void prepareEnvironment()
+{
+    const QString root = sandbox().path();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application::prepare();
+}
+
+QString sandboxPath()
+{
+    return sandbox().path();
+}
+
+AppHarness::AppHarness(const Device::Profile &profile)
+{
+    Device::setProfile(profile);
+    UIFontZeqRuntimeFont::load();
+    m_window = std::make_unique<Window>();
+    m_delegate = std::make_unique<AppDelegate>();
+    m_delegate->window = m_window.get();
+    m_delegate->didFinishLaunchingWithOptions();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the test window was not exposed");
+}
+
+AppHarness::~AppHarness()
+{
+    m_window->close();
+    m_delegate.reset();
+    m_window.reset();
+    // Lets deferred deletions of screens run before the next harness starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Window *AppHarness::window() const
+{
+    return m_window.get();
+}
+
+LZNavigationController *AppHarness::navigation() const
+{
+    return qobject_cast<LZNavigationController *>(m_window->rootViewController());
+}
+
+AppDelegate *AppHarness::delegate() const
+{
+    return m_delegate.get();
+}
+
+QRectF frameIn(const QWidget *widget, const QWidget *ancestor)
+{
+    if (!ancestor)
+        ancestor = widget->window();
+    return QRectF(widget->mapTo(ancestor, QPoint(0, 0)), QSizeF(widget->size()));
+}
+
+void tap(QWidget *widget, QPointF position)
+{
+    press(widget, position);
+    release(widget, position);
+}
+
+void press(QWidget *widget, QPointF position)
+{
+    QPoint at;
+    QWindow *window = windowOf(widget, centreIfUnset(widget, position), &at);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void moveTo(QWidget *widget, QPointF position)
+{
+    QPoint at;
+    QWindow *window = windowOf(widget, position, &at);
+    QTest::mouseMove(window, at);
+}
+
+void release(QWidget *widget, QPointF position)
+{
+    QPoint at;
+    QWindow *window = windowOf(widget, centreIfUnset(widget, position), &at);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void drag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs)
+{
+    press(widget, from);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(stepMs);
+        moveTo(widget, from + (to - from) * (qreal(i) / steps));
+    }
+    release(widget, to);
+}
+
+void type(QWidget *widget, const QString &text)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(widget, text);
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+QString screenshot(QWidget *widget, const QString &name)
+{
+    QString dir = qEnvironmentVariable("PADSIGN_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    widget->window()->grab().save(path);
+    return path;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,96 @@
+#pragma once
+
+// Shared fixture of the tests: an isolated environment, the application window for a device profile,
+// finding widgets by name, pointer input through the window, waiting with a deadline, screenshots.
+
+#include "platform/Device.h"
+
+#include <QApplication>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class AppDelegate;
+class LZNavigationController;
+class Window;
+
+namespace TestSupport {
+
+// Points the settings, data and cache folders at a fresh temporary folder and selects the offscreen
+// platform unless another was chosen. Call before the application object exists.
+void prepareEnvironment();
+
+// The temporary folder of this test process.
+[[nodiscard]] QString sandboxPath();
+
+// The application as launched on a device: the window of the profile's size, the delegate's launch
+// sequence run, the home screen showing. Destroying it closes the window.
+class AppHarness final
+{
+public:
+    explicit AppHarness(const Device::Profile &profile = Device::pad());
+    ~AppHarness();
+    AppHarness(const AppHarness &) = delete;
+    AppHarness &operator=(const AppHarness &) = delete;
+
+    [[nodiscard]] Window *window() const;
+    [[nodiscard]] LZNavigationController *navigation() const;
+    [[nodiscard]] AppDelegate *delegate() const;
+
+private:
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+// The descendant of root with the object name, preferring a visible one; null when there is none.
+template <typename T = QWidget>
+[[nodiscard]] T *find(QWidget *root, const QString &name)
+{
+    T *fallback = nullptr;
+    for (T *child : root->findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+        if (!fallback)
+            fallback = child;
+    }
+    return fallback;
+}
+
+// The widget's rectangle in the coordinates of ancestor (by default its window).
+[[nodiscard]] QRectF frameIn(const QWidget *widget, const QWidget *ancestor = nullptr);
+
+// Pointer input delivered through the top-level window, as a real click or touch would be. Positions
+// are in the widget's coordinates; the default is its centre.
+void tap(QWidget *widget, QPointF position = QPointF(-1, -1));
+void press(QWidget *widget, QPointF position = QPointF(-1, -1));
+void moveTo(QWidget *widget, QPointF position);
+void release(QWidget *widget, QPointF position = QPointF(-1, -1));
+// Press at from, move in steps to to (a few milliseconds apart), release there.
+void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16);
+// Types the text into the widget, giving it focus first.
+void type(QWidget *widget, const QString &text);
+
+// Spins the event loop until the condition holds or the deadline passes.
+[[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
+QString screenshot(QWidget *widget, const QString &name);
+
+} // namespace TestSupport
+
+// main() of a test executable: isolated environment, the web engine's needs, the application.
+#define PADSIGN_TEST_MAIN(TestClass)                                                                              \
+    int main(int argc, char *argv[])                                                                              \
+    {                                                                                                             \
+        TestSupport::prepareEnvironment();                                                                        \
+        QApplication app(argc, argv);                                                                             \
+        TestClass test;                                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                   \
+    }

@@ -1,0 +1,77 @@
+#include "app/HomeViewController.h"
+#include "common/LZNavigationController.h"
+#include "platform/Button.h"
+#include "platform/NavigationBar.h"
+#include "platform/Window.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+
+using namespace TestSupport;
+
+class tst_HomeViewController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void layout_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("pad") << false;
+        QTest::newRow("phone") << true;
+    }
+    void layout()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(phone ? Device::phone() : Device::pad());
+        Window *window = app.window();
+        const QSizeF screen = phone ? QSizeF(375, 667) : QSizeF(768, 1024);
+        QCOMPARE(QSizeF(window->size()), screen);
+        QVERIFY(app.navigation()->navigationBar()->isHidden());
+
+        auto *inspection = find<Button>(window, "inspectionEntry");
+        auto *advisor = find<Button>(window, "advisorEntry");
+        auto *web = find<Button>(window, "webEntry");
+        QVERIFY(inspection && advisor && web);
+        QCOMPARE(inspection->tag(), 2);
+        QCOMPARE(advisor->tag(), 1);
+        QCOMPARE(web->tag(), 3);
+
+        // Design sizes on the device's own design screen are taken as they stand.
+        const QSizeF entry = phone ? QSizeF(220, 90) : QSizeF(315, 130);
+        const qreal gap = 20;
+        const QRectF inspectionFrame = frameIn(inspection);
+        QCOMPARE(inspectionFrame.size(), entry);
+        QVERIFY(qAbs(inspectionFrame.center().x() - screen.width() / 2) <= 1);
+        QVERIFY(qAbs(inspectionFrame.center().y() - screen.height() / 2) <= 1);
+        const QRectF advisorFrame = frameIn(advisor);
+        QCOMPARE(advisorFrame.size(), entry);
+        QVERIFY(qAbs(advisorFrame.bottom() + 1 + gap - inspectionFrame.top()) <= 1);
+        QCOMPARE(advisorFrame.center().x(), inspectionFrame.center().x());
+        const QRectF webFrame = frameIn(web);
+        QVERIFY(qAbs(webFrame.top() - (inspectionFrame.bottom() + 1 + gap)) <= 1);
+        QCOMPARE(webFrame.center().x(), inspectionFrame.center().x());
+
+        auto *version = find<QLabel>(window, "versionLabel");
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("V%1_%2").arg(PADSIGN_SHORT_VERSION, PADSIGN_BUILD_NUMBER));
+        const QRectF versionFrame = frameIn(version);
+        QVERIFY(qAbs(versionFrame.center().x() - screen.width() / 2) <= 1);
+        QVERIFY(qAbs(screen.height() - (versionFrame.bottom() + 1) - 15) <= 1);
+        QCOMPARE(version->palette().color(QPalette::WindowText), QColor(51, 51, 51));
+
+        screenshot(window, phone ? "home-phone" : "home-pad");
+    }
+
+    void scaledDesignUnitsOnALargerPhone()
+    {
+        // A 414 x 736 phone scales horizontal values by 414/375 and vertical ones by 736/667.
+        AppHarness app(Device::Profile{QStringLiteral("iPhone"), QSizeF(414, 736), 3});
+        auto *inspection = find<Button>(app.window(), "inspectionEntry");
+        const QRectF frame = frameIn(inspection);
+        QVERIFY(qAbs(frame.width() - 220 * 414.0 / 375) <= 1);
+        QVERIFY(qAbs(frame.height() - 90 * 736.0 / 667) <= 1);
+    }
+};
+
+PADSIGN_TEST_MAIN(tst_HomeViewController)
+#include "tst_HomeViewController.moc"
