@@ -11,6 +11,8 @@ namespace {
 // Bar button images are templates: their shape drawn in the bar's tint colour.
 QIcon tinted(const QImage &image, const QColor &color)
 {
+    if (image.isNull())
+        return {};
     QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&copy);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);

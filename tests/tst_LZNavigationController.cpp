@@ -1,0 +1,151 @@
+#include "base/KQViewController.h"
+#include "common/LZNavigationController.h"
+#include "platform/EdgeSwipeRecognizer.h"
+#include "platform/Font.h"
+#include "platform/NavigationBar.h"
+#include "platform/Window.h"
+#include "support/TestSupport.h"
+
+using namespace TestSupport;
+
+namespace {
+
+class LifecycleScreen final : public KQViewController
+{
+public:
+    using KQViewController::KQViewController;
+    QStringList events;
+    void viewWillAppear(bool) override { events << "willAppear"; }
+    void viewDidAppear(bool) override { events << "didAppear"; }
+    void viewWillDisappear(bool) override { events << "willDisappear"; }
+    void viewDidDisappear(bool) override { events << "didDisappear"; }
+};
+
+} // namespace
+
+class tst_LZNavigationController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void barLook()
+    {
+        AppHarness app;
+        const NavigationBar::Appearance &look = NavigationBar::appearance();
+        QVERIFY(!look.translucent);
+        QCOMPARE(look.tintColor, QColor(51, 51, 51));
+        QCOMPARE(look.barTintColor, QColor("#FFFFFF"));
+        QCOMPARE(look.titleColor, QColor("#333333"));
+        // The title font was made after font scaling: 18 design units on a 768-wide pad.
+        QVERIFY(qAbs(Font::pointSize(look.titleFont) - 18.0) < 0.01);
+    }
+
+    void hidesBottomBarOnEveryPushButTheRoot()
+    {
+        AppHarness app;
+        LZNavigationController *nav = app.navigation();
+        QVERIFY(!nav->viewControllers().first()->hidesBottomBarWhenPushed());
+        auto pushed = ViewController::make<LifecycleScreen>();
+        QVERIFY(!pushed->hidesBottomBarWhenPushed());
+        nav->pushViewController(pushed, false);
+        QVERIFY(pushed->hidesBottomBarWhenPushed());
+    }
+
+    void swipeFromTheLeftEdge_data()
+    {
+        QTest::addColumn<bool>("pushFirst");
+        QTest::addColumn<qreal>("startX");
+        QTest::addColumn<int>("expectedDepth");
+        QTest::newRow("root screen: nothing happens") << false << 5.0 << 1;
+        QTest::newRow("pushed screen: pops") << true << 5.0 << 1;
+        QTest::newRow("pushed screen, start away from the edge: stays") << true << 200.0 << 2;
+    }
+    void swipeFromTheLeftEdge()
+    {
+        QFETCH(bool, pushFirst);
+        QFETCH(qreal, startX);
+        QFETCH(int, expectedDepth);
+        AppHarness app;
+        LZNavigationController *nav = app.navigation();
+        if (pushFirst) {
+            nav->pushViewController(ViewController::make<LifecycleScreen>(), false);
+            nav->setNavigationBarHidden(false, false);
+        }
+        ViewController *top = nav->topViewController();
+        const qreal y = top->height() / 2.0;
+        drag(top, QPointF(startX, y), QPointF(startX + 500, y), 12, 20);
+        QVERIFY(waitFor([&] { return !nav->isTransitioning(); }));
+        QCOMPARE(nav->viewControllers().size(), qsizetype(expectedDepth));
+        QCOMPARE(nav->gestureRecognizerShouldBegin(), expectedDepth > 1);
+        QCOMPARE(frameIn(nav->topViewController()).x(), 0.0);
+    }
+
+    void animatedPushAndPopRunTheLifecycleInOrder()
+    {
+        AppHarness app;
+        LZNavigationController *nav = app.navigation();
+        auto first = ViewController::make<LifecycleScreen>();
+        auto second = ViewController::make<LifecycleScreen>();
+        nav->pushViewController(first, false);
+        first->events.clear();
+
+        nav->pushViewController(second, true);
+        QVERIFY(nav->isTransitioning());
+        QCOMPARE(second->events, QStringList({"willAppear"}));
+        QVERIFY(waitFor([&] { return !nav->isTransitioning(); }));
+        QCOMPARE(second->events, QStringList({"willAppear", "didAppear"}));
+        QCOMPARE(first->events, QStringList({"willDisappear", "didDisappear"}));
+        QVERIFY(!first->isVisible());
+
+        nav->popViewControllerAnimated(true);
+        QVERIFY(waitFor([&] { return !nav->isTransitioning(); }));
+        QCOMPARE(second->events.mid(2), QStringList({"willDisappear", "didDisappear"}));
+        QCOMPARE(first->events.mid(2), QStringList({"willAppear", "didAppear"}));
+        QVERIFY(first->isVisible());
+        QCOMPARE(second->navigationController(), nullptr);
+    }
+
+    void popToRootReleasesEveryScreenAbove()
+    {
+        AppHarness app;
+        LZNavigationController *nav = app.navigation();
+        std::weak_ptr<ViewController> watched;
+        {
+            auto a = ViewController::make<LifecycleScreen>();
+            watched = a;
+            nav->pushViewController(a, false);
+            nav->pushViewController(ViewController::make<LifecycleScreen>(), false);
+        }
+        QCOMPARE(nav->popToRootViewControllerAnimated(false).size(), 2);
+        QCOMPARE(nav->viewControllers().size(), 1);
+        QVERIFY(watched.expired());
+    }
+
+    void edgeSwipeRecognizer_data()
+    {
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QPointF>("end");
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("long slow drag from the edge") << QPointF(3, 300) << QPointF(400, 300) << 2000 << true;
+        QTest::newRow("short slow drag") << QPointF(3, 300) << QPointF(100, 300) << 2000 << false;
+        QTest::newRow("short fast flick") << QPointF(3, 300) << QPointF(120, 300) << 100 << true;
+        QTest::newRow("outside the edge band") << QPointF(40, 300) << QPointF(600, 300) << 300 << false;
+        QTest::newRow("vertical drag") << QPointF(3, 300) << QPointF(10, 700) << 300 << false;
+    }
+    void edgeSwipeRecognizer()
+    {
+        QFETCH(QPointF, start);
+        QFETCH(QPointF, end);
+        QFETCH(int, durationMs);
+        QFETCH(bool, completes);
+        EdgeSwipeRecognizer recognizer;
+        recognizer.press(start, 0);
+        const int steps = 10;
+        for (int i = 1; i < steps; ++i)
+            recognizer.move(start + (end - start) * (qreal(i) / steps), durationMs * i / steps);
+        QCOMPARE(recognizer.release(end, durationMs, 768), completes);
+    }
+};
+
+PADSIGN_TEST_MAIN(tst_LZNavigationController)
+#include "tst_LZNavigationController.moc"
