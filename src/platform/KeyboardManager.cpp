@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolButton>
@@ -48,6 +49,22 @@ QString placeholderOf(const QWidget *field)
     if (auto *plain = qobject_cast<const QPlainTextEdit *>(field))
         return plain->placeholderText();
     return {};
+}
+
+// An up or down chevron in the colour, for the previous and next buttons.
+QIcon chevron(bool up, const QColor &color)
+{
+    const qreal ratio = Screen::scale();
+    QPixmap pixmap(QSize(22, 22) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal tip = up ? 7 : 15;
+    const qreal ends = up ? 15 : 7;
+    painter.drawPolyline(QPolygonF({QPointF(4, ends), QPointF(11, tip), QPointF(18, ends)}));
+    return QIcon(pixmap);
 }
 
 bool contains(const QWidget *outer, const QWidget *inner)
@@ -276,9 +293,7 @@ void KeyboardManager::updateToolbar(QWidget *field)
             return button;
         };
         m_previous = makeButton(QStringLiteral("keyboardPrevious"));
-        m_previous->setArrowType(Qt::UpArrow);
         m_next = makeButton(QStringLiteral("keyboardNext"));
-        m_next->setArrowType(Qt::DownArrow);
         m_done = makeButton(QStringLiteral("keyboardDone"));
         m_done->setText(QStringLiteral("完成"));
         m_done->setFixedWidth(60);
@@ -309,6 +324,8 @@ void KeyboardManager::updateToolbar(QWidget *field)
         palette.setColor(QPalette::WindowText, tint);
         button->setPalette(palette);
     }
+    m_previous->setIcon(chevron(true, tint));
+    m_next->setIcon(chevron(false, tint));
 
     m_placeholder->setFont(m_placeholderFont);
     m_placeholder->setText(m_showPlaceholder ? placeholderOf(field) : QString());
