@@ -56,10 +56,7 @@ class tst_CrashReporter : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        QDir(CrashReporter::reportsDirectory()).removeRecursively();
-    }
+    void init() { QDir(CrashReporter::reportsDirectory()).removeRecursively(); }
 
     void fatalSignalWritesReport_data()
     {
@@ -101,12 +98,15 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString report = QString::fromUtf8(file.readAll());
 
-        QVERIFY2(report.startsWith(QStringLiteral("Application: %1\n").arg(Version::appIdentifier())), qPrintable(report));
-        QVERIFY(report.contains(QStringLiteral("Version: %1 (%2)\n").arg(Version::shortVersion(), Version::build())));
+        QVERIFY2(report.startsWith(QStringLiteral("Application: %1\n").arg(Version::appIdentifier())),
+                 qPrintable(report));
+        QVERIFY(report.contains(
+            QStringLiteral("Version: %1 (%2)\n").arg(Version::shortVersion(), Version::build())));
         QVERIFY(report.contains(QStringLiteral("Signal: %1 (%2)\n").arg(signal).arg(signalName)));
 
         const QRegularExpressionMatch time =
-            QRegularExpression(QStringLiteral("\nTime: (\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ)\n")).match(report);
+            QRegularExpression(QStringLiteral("\nTime: (\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ)\n"))
+                .match(report);
         QVERIFY(time.hasMatch());
         const QDateTime at = QDateTime::fromString(time.captured(1), Qt::ISODate);
         QVERIFY2(at >= before && at <= after, qPrintable(time.captured(1)));

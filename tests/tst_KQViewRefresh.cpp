@@ -92,10 +92,13 @@ private Q_SLOTS:
         QCOMPARE(view->refreshes, 1);
         QCOMPARE(view->loads, 1);
 
+        // A replaced header that no list took goes with the replacement.
+        QPointer<RefreshHeader> replaced = header;
         auto *other = new RefreshHeader;
         view->setFreshHeader(other);
         QCOMPARE(view->freshHeader(), other);
         QCOMPARE(other->parent(), view.get());
+        QTRY_VERIFY(replaced.isNull());
         auto *otherFooter = new RefreshFooter;
         view->setFreshFooter(otherFooter);
         QCOMPARE(view->freshFooter(), otherFooter);
@@ -138,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(header->isRefreshing(), refreshes == 1);
         QCOMPARE(header->isVisible(), refreshes == 1);
         if (refreshes == 1) {
-            QCOMPARE(frameIn(header, view), QRectF(frameIn(viewport, view).topLeft(), QSizeF(viewport->width(), 54)));
+            QCOMPARE(frameIn(header, view),
+                     QRectF(frameIn(viewport, view).topLeft(), QSizeF(viewport->width(), 54)));
             QCOMPARE(header->stateLabel()->text(), QStringLiteral("正在刷新数据中..."));
             screenshot(view, "refresh-header");
         }

@@ -56,10 +56,7 @@ class tst_KeyboardManager : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        KeyboardManager::sharedManager().setKeyboardFrame(QRectF());
-    }
+    void cleanup() { KeyboardManager::sharedManager().setKeyboardFrame(QRectF()); }
 
     void settingsAtLaunch_data()
     {
@@ -152,13 +149,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("expected"); // empty: editing ended
         // Subview order is field1, field2, notes, field0: field0 was raised to the front.
-        QTest::newRow("next") << "field1" << "keyboardNext" << "field2";
-        QTest::newRow("next into text view") << "field2" << "keyboardNext" << "notes";
-        QTest::newRow("next to the raised field") << "notes" << "keyboardNext" << "field0";
-        QTest::newRow("next at the last") << "field0" << "keyboardNext" << "field0";
-        QTest::newRow("previous") << "field0" << "keyboardPrevious" << "notes";
-        QTest::newRow("previous at the first") << "field1" << "keyboardPrevious" << "field1";
-        QTest::newRow("done") << "field2" << "keyboardDone" << "";
+        QTest::newRow("next") << "field1"
+                              << "keyboardNext"
+                              << "field2";
+        QTest::newRow("next into text view") << "field2"
+                                             << "keyboardNext"
+                                             << "notes";
+        QTest::newRow("next to the raised field") << "notes"
+                                                  << "keyboardNext"
+                                                  << "field0";
+        QTest::newRow("next at the last") << "field0"
+                                          << "keyboardNext"
+                                          << "field0";
+        QTest::newRow("previous") << "field0"
+                                  << "keyboardPrevious"
+                                  << "notes";
+        QTest::newRow("previous at the first") << "field1"
+                                               << "keyboardPrevious"
+                                               << "field1";
+        QTest::newRow("done") << "field2"
+                              << "keyboardDone"
+                              << "";
     }
     void previousNextDone()
     {
@@ -217,8 +228,8 @@ private Q_SLOTS:
         QList<Notification> posted;
         QObject observer;
         for (const QString &name : {UIKeyboardWillShowNotification, UIKeyboardWillHideNotification})
-            NotificationCenter::defaultCenter().addObserver(&observer, name,
-                                                            [&posted](const Notification &n) { posted.append(n); });
+            NotificationCenter::defaultCenter().addObserver(
+                &observer, name, [&posted](const Notification &n) { posted.append(n); });
         KeyboardManager &manager = KeyboardManager::sharedManager();
         auto check = [&posted](const QString &name, const QRectF &begin, const QRectF &end) {
             QCOMPARE(posted.size(), 1);

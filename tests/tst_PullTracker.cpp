@@ -19,11 +19,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<Step>>("steps"); // the first is the press
         QTest::addColumn<qreal>("distance");
         QTest::addColumn<bool>("refreshes");
-        QTest::newRow("top, long pull") << false << QList<Step>{{100, true}, {130, true}, {160, true}} << 60.0 << true;
-        QTest::newRow("top, exactly the threshold") << false << QList<Step>{{100, true}, {154, true}} << 54.0 << true;
+        QTest::newRow("top, long pull")
+            << false << QList<Step>{{100, true}, {130, true}, {160, true}} << 60.0 << true;
+        QTest::newRow("top, exactly the threshold")
+            << false << QList<Step>{{100, true}, {154, true}} << 54.0 << true;
         QTest::newRow("top, short pull") << false << QList<Step>{{100, true}, {140, true}} << 40.0 << false;
-        QTest::newRow("top, pulled then eased back") << false << QList<Step>{{100, true}, {170, true}, {140, true}} << 40.0
-                                                     << false;
+        QTest::newRow("top, pulled then eased back")
+            << false << QList<Step>{{100, true}, {170, true}, {140, true}} << 40.0 << false;
         QTest::newRow("top, pushed up") << false << QList<Step>{{100, true}, {40, false}} << 0.0 << false;
         // The list scrolls to its top during the drag: only the pull past the top counts.
         QTest::newRow("top, reached during the drag")
@@ -32,9 +34,12 @@ private Q_SLOTS:
             << false << QList<Step>{{100, false}, {150, true}, {220, true}} << 70.0 << true;
         QTest::newRow("top, scrolled away and back")
             << false << QList<Step>{{100, true}, {60, false}, {90, true}, {130, true}} << 40.0 << false;
-        QTest::newRow("bottom, long pull up") << true << QList<Step>{{500, true}, {470, true}, {430, true}} << 70.0 << true;
-        QTest::newRow("bottom, short pull up") << true << QList<Step>{{500, true}, {460, true}} << 40.0 << false;
-        QTest::newRow("bottom, pulled down") << true << QList<Step>{{500, true}, {600, false}} << 0.0 << false;
+        QTest::newRow("bottom, long pull up")
+            << true << QList<Step>{{500, true}, {470, true}, {430, true}} << 70.0 << true;
+        QTest::newRow("bottom, short pull up")
+            << true << QList<Step>{{500, true}, {460, true}} << 40.0 << false;
+        QTest::newRow("bottom, pulled down")
+            << true << QList<Step>{{500, true}, {600, false}} << 0.0 << false;
     }
     void pull()
     {

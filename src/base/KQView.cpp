@@ -34,6 +34,9 @@ RefreshFooter *KQView::freshFooter()
 
 void KQView::setFreshHeader(RefreshHeader *header)
 {
+    // The one replaced goes unless a list took it.
+    if (m_freshHeader && m_freshHeader != header && m_freshHeader->parent() == this)
+        m_freshHeader->deleteLater();
     if (header && !header->parent())
         header->setParent(this);
     m_freshHeader = header;
@@ -41,6 +44,8 @@ void KQView::setFreshHeader(RefreshHeader *header)
 
 void KQView::setFreshFooter(RefreshFooter *footer)
 {
+    if (m_freshFooter && m_freshFooter != footer && m_freshFooter->parent() == this)
+        m_freshFooter->deleteLater();
     if (footer && !footer->parent())
         footer->setParent(this);
     m_freshFooter = footer;

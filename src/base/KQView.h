@@ -37,7 +37,8 @@ public:
     // hidden children of this view; a subclass puts them on its list with attachTo().
     [[nodiscard]] RefreshHeader *freshHeader();
     [[nodiscard]] RefreshFooter *freshFooter();
-    // Takes the header or footer to keep instead (a parentless one becomes this view's child).
+    // Takes the header or footer to keep instead (a parentless one becomes this view's child); the
+    // replaced one is deleted unless it was put on a list.
     void setFreshHeader(RefreshHeader *header);
     void setFreshFooter(RefreshFooter *footer);
 

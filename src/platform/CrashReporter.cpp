@@ -24,9 +24,9 @@ constexpr std::size_t kPathCapacity = 4096;
 constexpr int kMaxFrames = 64;
 constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
-char g_header[kTextCapacity] = {};   // identifier and version lines
+char g_header[kTextCapacity] = {}; // identifier and version lines
 std::size_t g_headerLength = 0;
-char g_folder[kPathCapacity] = {};   // ".../Crashes/crash-", the file name's prefix
+char g_folder[kPathCapacity] = {}; // ".../Crashes/crash-", the file name's prefix
 std::size_t g_folderLength = 0;
 std::atomic_bool g_handling = false;
 bool g_installed = false;
@@ -41,12 +41,18 @@ alignas(16) char g_altStack[kAltStackSize];
 const char *signalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    default: return "?";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    default:
+        return "?";
     }
 }
 
@@ -67,7 +73,8 @@ struct Buffer
         char digits[24];
         int n = 0;
         const bool negative = value < 0;
-        unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        unsigned long long v =
+            negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
         do {
             digits[n++] = char('0' + v % 10);
             v /= 10;
@@ -200,8 +207,8 @@ bool CrashReporter::start(const QString &appIdentifier)
     if (!QDir().mkpath(folder))
         return false;
 
-    const QByteArray header = "Application: " + appIdentifier.toUtf8() + "\nVersion: " PADSIGN_SHORT_VERSION
-                              " (" PADSIGN_BUILD_NUMBER ")\n";
+    const QByteArray header = "Application: " + appIdentifier.toUtf8() +
+                              "\nVersion: " PADSIGN_SHORT_VERSION " (" PADSIGN_BUILD_NUMBER ")\n";
     if (!copyInto(g_header, sizeof(g_header), &g_headerLength, header))
         return false;
     if (!copyInto(g_folder, sizeof(g_folder), &g_folderLength, QFile::encodeName(folder) + "/crash-"))
@@ -218,7 +225,9 @@ bool CrashReporter::start(const QString &appIdentifier)
     stack.ss_size = sizeof(g_altStack);
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = &handleFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK;

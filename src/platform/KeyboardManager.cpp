@@ -140,8 +140,8 @@ void KeyboardManager::setKeyboardDistanceFromTextField(qreal distance)
 
 bool KeyboardManager::isTextField(const QWidget *widget)
 {
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
-           || qobject_cast<const QPlainTextEdit *>(widget);
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget);
 }
 
 QWidget *KeyboardManager::focusedTextField()
@@ -237,9 +237,10 @@ void KeyboardManager::setKeyboardFrame(const QRectF &frame)
     const QRectF after = shownKeyboardFrame();
     if (wasShown && after == before)
         return;
-    NotificationCenter::defaultCenter().post(UIKeyboardWillShowNotification,
-                                             {{UIKeyboardFrameBeginUserInfoKey, wasShown ? before : offscreen(after)},
-                                              {UIKeyboardFrameEndUserInfoKey, after}});
+    NotificationCenter::defaultCenter().post(
+        UIKeyboardWillShowNotification,
+        {{UIKeyboardFrameBeginUserInfoKey, wasShown ? before : offscreen(after)},
+         {UIKeyboardFrameEndUserInfoKey, after}});
 }
 
 void KeyboardManager::update()
@@ -330,8 +331,9 @@ void KeyboardManager::updateToolbar(QWidget *field)
     m_placeholder->setFont(m_placeholderFont);
     m_placeholder->setText(m_showPlaceholder ? placeholderOf(field) : QString());
 
-    m_toolbar->setGeometry(QRectF(m_keyboard.left(), m_keyboard.top() - kToolbarHeight, m_keyboard.width(), kToolbarHeight)
-                               .toRect());
+    m_toolbar->setGeometry(
+        QRectF(m_keyboard.left(), m_keyboard.top() - kToolbarHeight, m_keyboard.width(), kToolbarHeight)
+            .toRect());
     m_toolbar->show();
     m_toolbar->raise();
 }
@@ -369,11 +371,12 @@ void KeyboardManager::restoreShift()
 bool KeyboardManager::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && m_enabled && m_resignOnTouchOutside
-        && watched->isWidgetType()) {
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && m_enabled &&
+        m_resignOnTouchOutside && watched->isWidgetType()) {
         const auto *target = static_cast<QWidget *>(watched);
         QWidget *field = focusedTextField();
-        if (field && target->window() == field->window() && !contains(field, target) && !contains(m_toolbar, target))
+        if (field && target->window() == field->window() && !contains(field, target) &&
+            !contains(m_toolbar, target))
             resignFirstResponder();
     }
     return QObject::eventFilter(watched, event);

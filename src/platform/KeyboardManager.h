@@ -26,7 +26,8 @@ class KeyboardManager final : public QObject
     Q_OBJECT
 public:
     // How previous/next walk through the fields.
-    enum ToolbarManageBehaviour {
+    enum ToolbarManageBehaviour
+    {
         BySubviews, // the fields' order among their superview's subviews
     };
 

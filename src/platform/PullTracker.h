@@ -12,7 +12,11 @@
 class PullTracker final
 {
 public:
-    enum class Edge { Top, Bottom };
+    enum class Edge
+    {
+        Top,
+        Bottom
+    };
 
     // The pull that starts a refresh, in points.
     static constexpr qreal kThreshold = 54.0;

@@ -18,7 +18,13 @@ class RefreshComponent : public QWidget
 {
     Q_OBJECT
 public:
-    enum State { Idle, Pulling, WillRefresh, Refreshing };
+    enum State
+    {
+        Idle,
+        Pulling,
+        WillRefresh,
+        Refreshing
+    };
     Q_ENUM(State)
 
     // The action runs when refreshing begins, and only while the target is alive.

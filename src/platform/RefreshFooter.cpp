@@ -26,10 +26,13 @@ qreal RefreshFooter::visibleHeight() const
 QString RefreshFooter::textFor(State state) const
 {
     switch (state) {
-    case WillRefresh: return QStringLiteral("松开立即加载更多");
-    case Refreshing: return QStringLiteral("正在加载更多的数据...");
+    case WillRefresh:
+        return QStringLiteral("松开立即加载更多");
+    case Refreshing:
+        return QStringLiteral("正在加载更多的数据...");
     case Idle:
-    case Pulling: break;
+    case Pulling:
+        break;
     }
     return QStringLiteral("上拉加载更多");
 }

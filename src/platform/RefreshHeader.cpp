@@ -22,7 +22,7 @@ void RefreshHeader::setLastUpdatedTimeLabelHidden(bool hidden)
 {
     m_lastUpdatedHidden = hidden;
     m_lastUpdated->setHidden(hidden);
-    resizeEvent(nullptr);
+    layoutLabels();
 }
 
 bool RefreshHeader::isAtEdge() const
@@ -41,10 +41,13 @@ qreal RefreshHeader::visibleHeight() const
 QString RefreshHeader::textFor(State state) const
 {
     switch (state) {
-    case WillRefresh: return QStringLiteral("松开立即刷新");
-    case Refreshing: return QStringLiteral("正在刷新数据中...");
+    case WillRefresh:
+        return QStringLiteral("松开立即刷新");
+    case Refreshing:
+        return QStringLiteral("正在刷新数据中...");
     case Idle:
-    case Pulling: break;
+    case Pulling:
+        break;
     }
     return QStringLiteral("下拉可以刷新");
 }
@@ -61,10 +64,16 @@ void RefreshHeader::showLastUpdated()
 {
     m_lastUpdated->setText(m_lastUpdatedTime.isNull()
                                ? QStringLiteral("最后更新：无记录")
-                               : QStringLiteral("最后更新：") + m_lastUpdatedTime.toString(QStringLiteral("MM-dd HH:mm")));
+                               : QStringLiteral("最后更新：") +
+                                     m_lastUpdatedTime.toString(QStringLiteral("MM-dd HH:mm")));
 }
 
 void RefreshHeader::resizeEvent(QResizeEvent *)
+{
+    layoutLabels();
+}
+
+void RefreshHeader::layoutLabels()
 {
     // The texts sit at the bottom of the pulled-open strip, as the list's top edge reveals them.
     const int bottom = height();

@@ -30,6 +30,7 @@ protected:
 
 private:
     void showLastUpdated();
+    void layoutLabels();
 
     QLabel *m_lastUpdated = nullptr;
     bool m_lastUpdatedHidden = false;
