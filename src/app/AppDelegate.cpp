@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
 
 #include "app/HomeViewController.h"
+#include "app/Version.h"
 #include "common/LZNavigationController.h"
+#include "platform/CrashReporter.h"
+#include "platform/Font.h"
+#include "platform/KeyboardManager.h"
 #include "platform/Lifecycle.h"
 
 namespace {
@@ -26,6 +30,7 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunchingWithOptions()
 {
+    CrashReporter::start(Version::appIdentifier());
     initkeyboard();
     Lifecycle::start();
 
@@ -38,4 +43,13 @@ bool AppDelegate::didFinishLaunchingWithOptions()
 
 void AppDelegate::initkeyboard()
 {
+    KeyboardManager &manager = KeyboardManager::sharedManager();
+    manager.setEnable(true);
+    manager.setShouldResignOnTouchOutside(true);
+    manager.setShouldToolbarUsesTextFieldTintColor(true);
+    manager.setToolbarManageBehaviour(KeyboardManager::BySubviews);
+    manager.setEnableAutoToolbar(true);
+    manager.setShouldShowToolbarPlaceholder(true);
+    manager.setPlaceholderFont(Font::systemFontOfSize(14));
+    manager.setKeyboardDistanceFromTextField(10);
 }

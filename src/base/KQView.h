@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+class RefreshFooter;
+class RefreshHeader;
 
 // Base of the custom views and dialogs. Made through init<T>() or initWithViewModel<T>(): the
 // subclass's constructor (its frame initialiser) builds the content, then kq_setSubViews() and
@@ -28,6 +32,16 @@ public:
         return view;
     }
 
+    // Made on first read and the same object afterwards: the header refreshes through loadfreshData()
+    // and hides its last-updated label; the footer loads through loadMoreData(). Both start as
+    // hidden children of this view; a subclass puts them on its list with attachTo().
+    [[nodiscard]] RefreshHeader *freshHeader();
+    [[nodiscard]] RefreshFooter *freshFooter();
+    // Takes the header or footer to keep instead (a parentless one becomes this view's child); the
+    // replaced one is deleted unless it was put on a list.
+    void setFreshHeader(RefreshHeader *header);
+    void setFreshFooter(RefreshFooter *footer);
+
     virtual void kq_setSubViews() {}
     virtual void kq_bindViewModel() {}
     virtual void loadfreshData() {}
@@ -38,4 +52,8 @@ protected:
 
 private:
     void runHooks();
+
+    // Children of this view, or of a list inside it, so they live as long as the view.
+    QPointer<RefreshHeader> m_freshHeader;
+    QPointer<RefreshFooter> m_freshFooter;
 };
