@@ -29,15 +29,15 @@ bool near(const QRectF &actual, const QRectF &expected)
            qAbs(actual.width() - expected.width()) <= 1 && qAbs(actual.height() - expected.height()) <= 1;
 }
 
-#define COMPARE_FRAME(actual, expected)                                                                           \
-    QVERIFY2(near(actual, expected), qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")                     \
-                                                    .arg(actual.x())                                              \
-                                                    .arg(actual.y())                                              \
-                                                    .arg(actual.width())                                          \
-                                                    .arg(actual.height())                                         \
-                                                    .arg(expected.x())                                            \
-                                                    .arg(expected.y())                                            \
-                                                    .arg(expected.width())                                        \
+#define COMPARE_FRAME(actual, expected)                                                                      \
+    QVERIFY2(near(actual, expected), qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")                 \
+                                                    .arg(actual.x())                                         \
+                                                    .arg(actual.y())                                         \
+                                                    .arg(actual.width())                                     \
+                                                    .arg(actual.height())                                    \
+                                                    .arg(expected.x())                                       \
+                                                    .arg(expected.y())                                       \
+                                                    .arg(expected.width())                                   \
                                                     .arg(expected.height())))
 
 } // namespace
@@ -152,14 +152,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toast");
         QTest::addColumn<bool>("closes");
         QTest::newRow("all empty") << QStringList{"", "", ""} << true << true << false;
-        QTest::newRow("only the password empty") << QStringList{"10.0.0.5:81", "007", ""} << true << true << false;
+        QTest::newRow("only the password empty")
+            << QStringList{"10.0.0.5:81", "007", ""} << true << true << false;
         QTest::newRow("only the address empty") << QStringList{"", "007", "secret"} << true << true << false;
-        QTest::newRow("only the job number empty") << QStringList{"10.0.0.5", "", "secret"} << true << true << false;
+        QTest::newRow("only the job number empty")
+            << QStringList{"10.0.0.5", "", "secret"} << true << true << false;
         QTest::newRow("all filled: texts unchanged")
             << QStringList{"  10.0.0.5:81 ", " 007", "pass word "} << true << false << true;
         QTest::newRow("spaces count as filled") << QStringList{" ", "  ", "   "} << true << false << true;
-        QTest::newRow("no completion: stays open") << QStringList{"10.0.0.5", "007", "secret"} << false << false
-                                                   << false;
+        QTest::newRow("no completion: stays open")
+            << QStringList{"10.0.0.5", "007", "secret"} << false << false << false;
     }
     void confirm()
     {

@@ -53,7 +53,8 @@ TextField *SetIPAlert::makeField(TextField *&slot, const QString &name, const QS
 
 TextField *SetIPAlert::iptextfield()
 {
-    return makeField(m_iptextfield, QStringLiteral("iptextfield"), QStringLiteral("服务器地址,如192.168.1.100：81"));
+    return makeField(m_iptextfield, QStringLiteral("iptextfield"),
+                     QStringLiteral("服务器地址,如192.168.1.100：81"));
 }
 
 TextField *SetIPAlert::usernamefield()
@@ -64,7 +65,8 @@ TextField *SetIPAlert::usernamefield()
 TextField *SetIPAlert::paswordfield()
 {
     const bool fresh = !m_paswordfield;
-    TextField *field = makeField(m_paswordfield, QStringLiteral("paswordfield"), QStringLiteral("请输入密码"));
+    TextField *field =
+        makeField(m_paswordfield, QStringLiteral("paswordfield"), QStringLiteral("请输入密码"));
     if (fresh)
         field->setSecureTextEntry(true);
     return field;
@@ -75,8 +77,8 @@ void SetIPAlert::loadCardContent(View *card)
     const qreal cw = card->width();
     const qreal ch = card->height();
 
-    QLabel *title = UILabelExtension::labelWithText(QStringLiteral("设置服务器地址"), Font::systemFontOfSize(15),
-                                                    kGrey51, card);
+    QLabel *title = UILabelExtension::labelWithText(QStringLiteral("设置服务器地址"),
+                                                    Font::systemFontOfSize(15), kGrey51, card);
     title->setObjectName(QStringLiteral("titleLabel"));
     const QSize titleSize = title->sizeHint();
     title->setGeometry(int((cw - titleSize.width()) / 2), 15, titleSize.width(), titleSize.height());
@@ -88,9 +90,9 @@ void SetIPAlert::loadCardContent(View *card)
     box->setBorder(Screen::hairline(), kGrey234);
     box->setCornerRadius(4);
     box->setClipsToBounds(true);
-    box->setGeometry(QRectF(inset, title->geometry().bottom() + 1 + Screen::h(15), cw - 2 * inset,
-                            Screen::h(120, 150))
-                         .toRect());
+    box->setGeometry(
+        QRectF(inset, title->geometry().bottom() + 1 + Screen::h(15), cw - 2 * inset, Screen::h(120, 150))
+            .toRect());
     const qreal bw = box->width();
 
     TextField *fields[] = {iptextfield(), usernamefield(), paswordfield()};
@@ -99,17 +101,19 @@ void SetIPAlert::loadCardContent(View *card)
         fields[i]->setGeometry(QRectF(0, i * rowHeight, bw, rowHeight).toRect());
     }
     line(box, QRectF(0, rowHeight, bw, Screen::hairline()))->setObjectName(QStringLiteral("fieldDivider1"));
-    line(box, QRectF(0, 2 * rowHeight, bw, Screen::hairline()))->setObjectName(QStringLiteral("fieldDivider2"));
+    line(box, QRectF(0, 2 * rowHeight, bw, Screen::hairline()))
+        ->setObjectName(QStringLiteral("fieldDivider2"));
 
     const qreal barHeight = Screen::h(45, 50);
     auto *bar = new QWidget(card);
     bar->setObjectName(QStringLiteral("buttonBar"));
     bar->setGeometry(QRectF(0, ch - barHeight, cw, barHeight).toRect());
 
-    Button *cancel = UIButtonExtension::buttonWithTitle(QStringLiteral("取消"), QString(), this, [this] { dismiss(); }, bar);
+    Button *cancel = UIButtonExtension::buttonWithTitle(
+        QStringLiteral("取消"), QString(), this, [this] { dismiss(); }, bar);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    Button *confirm =
-        UIButtonExtension::buttonWithTitle(QStringLiteral("确定"), QString(), this, [this] { nextaction(); }, bar);
+    Button *confirm = UIButtonExtension::buttonWithTitle(
+        QStringLiteral("确定"), QString(), this, [this] { nextaction(); }, bar);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     for (Button *button : {cancel, confirm}) {
         button->setBackgroundColor(Qt::white);
@@ -125,7 +129,8 @@ void SetIPAlert::loadCardContent(View *card)
 
 void SetIPAlert::nextaction()
 {
-    if (iptextfield()->text().isEmpty() || usernamefield()->text().isEmpty() || paswordfield()->text().isEmpty()) {
+    if (iptextfield()->text().isEmpty() || usernamefield()->text().isEmpty() ||
+        paswordfield()->text().isEmpty()) {
         KQHUDShowInfo(QStringLiteral("输入框不能为空"));
         return;
     }

@@ -19,7 +19,8 @@ class SetIPAlert final : public PopupView
 {
     Q_OBJECT
 public:
-    using ShureipBlock = std::function<void(const QString &address, const QString &jobNumber, const QString &password)>;
+    using ShureipBlock =
+        std::function<void(const QString &address, const QString &jobNumber, const QString &password)>;
 
     explicit SetIPAlert(QWidget *parent = nullptr);
 
