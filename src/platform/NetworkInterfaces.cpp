@@ -3,6 +3,21 @@
 #include <QFileInfo>
 #include <QNetworkInterface>
 
+namespace {
+
+bool isCellular(const QString &name, QNetworkInterface::InterfaceType type)
+{
+    if (type == QNetworkInterface::Ppp || type == QNetworkInterface::Phonet || type == QNetworkInterface::Ieee80216)
+        return true;
+    for (const char *prefix : {"wwan", "ppp", "rmnet", "ccmni"}) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QList<NetworkInterfaces::Interface> NetworkInterfaces::current()
 {
     QList<Interface> result;
@@ -15,6 +30,7 @@ QList<NetworkInterfaces::Interface> NetworkInterfaces::current()
         entry.running = flags.testFlag(QNetworkInterface::IsRunning);
         entry.loopback = flags.testFlag(QNetworkInterface::IsLoopBack) || source.type() == QNetworkInterface::Loopback;
         entry.wireless = source.type() == QNetworkInterface::Wifi || isWireless(entry.name);
+        entry.cellular = isCellular(entry.name, source.type());
         const QList<QNetworkAddressEntry> addresses = source.addressEntries();
         for (const QNetworkAddressEntry &address : addresses) {
             if (address.ip().protocol() == QAbstractSocket::IPv4Protocol)

@@ -17,6 +17,7 @@ public:
         bool running = false;
         bool loopback = false;
         bool wireless = false;
+        bool cellular = false; // mobile data: PPP, WWAN and modem links
         QStringList ipv4; // dotted-decimal, in the system's order
     };
 
