@@ -44,7 +44,9 @@ private Q_SLOTS:
         QTest::newRow("loopback alone") << QList<Interface>{kLoopback} << 0;
         QTest::newRow("wired") << QList<Interface>{kLoopback, kEthernet} << 2;
         QTest::newRow("wifi") << QList<Interface>{kLoopback, kWifi} << 2;
-        QTest::newRow("wifi down") << QList<Interface>{kLoopback, iface("wlan0", false, false, {"192.168.1.9"})} << 0;
+        QTest::newRow("wifi down") << QList<Interface>{kLoopback,
+                                                       iface("wlan0", false, false, {"192.168.1.9"})}
+                                   << 0;
         QTest::newRow("cable unplugged") << QList<Interface>{iface("eth0", true, false, {"10.0.0.5"})} << 0;
         QTest::newRow("wifi without address") << QList<Interface>{iface("wlan0", true, true, {})} << 0;
         QTest::newRow("mobile data") << QList<Interface>{kLoopback, kModem} << 1;

@@ -48,8 +48,8 @@ QString DeviceIdentifier::fromMachineId(const QByteArray &machineId)
     const QString text = QString::fromLatin1(machineId).trimmed().toLower();
     if (!isValid(text))
         return {};
-    const QByteArray mac = QMessageAuthenticationCode::hash(QByteArray::fromHex(text.toLatin1()),
-                                                            QByteArray(kApplicationKey), QCryptographicHash::Sha256);
+    const QByteArray mac = QMessageAuthenticationCode::hash(
+        QByteArray::fromHex(text.toLatin1()), QByteArray(kApplicationKey), QCryptographicHash::Sha256);
     return QString::fromLatin1(mac.left(16).toHex());
 }
 

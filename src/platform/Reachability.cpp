@@ -39,13 +39,16 @@ void Reachability::startMonitoring()
         m_information = QNetworkInformation::instance();
         const bool hasReachability = m_information->supports(QNetworkInformation::Feature::Reachability);
         if (hasReachability) {
-            connect(m_information, &QNetworkInformation::reachabilityChanged, this, &Reachability::evaluateInformation);
+            connect(m_information, &QNetworkInformation::reachabilityChanged, this,
+                    &Reachability::evaluateInformation);
             connect(m_information, &QNetworkInformation::transportMediumChanged, this,
                     &Reachability::evaluateInformation);
             // The first report comes right after the start, from the main queue.
             QTimer::singleShot(0, this, [this] {
                 if (m_monitoring)
-                    report(statusFromInformation(m_information->reachability(), m_information->transportMedium()), true);
+                    report(statusFromInformation(m_information->reachability(),
+                                                 m_information->transportMedium()),
+                           true);
             });
             return;
         }

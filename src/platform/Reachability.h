@@ -21,7 +21,13 @@ class Reachability final : public QObject
 {
     Q_OBJECT
 public:
-    enum Status : int { Unknown = -1, NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
+    enum Status : int
+    {
+        Unknown = -1,
+        NotReachable = 0,
+        ReachableViaWWAN = 1,
+        ReachableViaWiFi = 2
+    };
     using InterfaceSource = std::function<QList<NetworkInterfaces::Interface>()>;
     using StatusBlock = std::function<void(int status)>;
 

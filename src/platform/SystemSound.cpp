@@ -39,7 +39,8 @@ quint32 SystemSound::registerSound(const QString &file)
     QString playable = file;
     if (file.startsWith(QLatin1Char(':'))) {
         // Media back ends read plain files; resources are copied out once.
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
         QDir().mkpath(folder);
         playable = folder + QLatin1Char('/') + QFileInfo(file).fileName();
         QFile::remove(playable);
