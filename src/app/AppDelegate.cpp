@@ -3,6 +3,7 @@
 #include "app/HomeViewController.h"
 #include "app/Version.h"
 #include "common/LZNavigationController.h"
+#include "network/NetworkModel.h"
 #include "platform/CrashReporter.h"
 #include "platform/Font.h"
 #include "platform/KeyboardManager.h"
@@ -33,6 +34,7 @@ bool AppDelegate::didFinishLaunchingWithOptions()
     CrashReporter::start(Version::appIdentifier());
     initkeyboard();
     Lifecycle::start();
+    NetworkModel::sharedNetworkModel()->startMonitoring();
 
     auto nav = LZNavigationController::initWithRootViewController(ViewController::make<HomeViewController>());
     window->setRootViewController(nav);
