@@ -151,6 +151,17 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(fixture.pad->signatureImage().pixel(2 * 200, 2 * 100)), 255);
     }
 
+    // The strokes are kept when the pad changes size; the image always has the pad's size.
+    void imageFollowsThePadSize()
+    {
+        PadWindow fixture;
+        drag(fixture.pad, QPointF(40, 100), QPointF(360, 100));
+        fixture.pad->resize(300, 150);
+        const QImage image = fixture.pad->signatureImage();
+        QCOMPARE(image.size(), QSize(600, 300));
+        QCOMPARE(qAlpha(image.pixel(2 * 200, 2 * 100)), 255);
+    }
+
     void eraseClearsThePad()
     {
         PadWindow fixture;

@@ -14,7 +14,7 @@ SignatureView::SignatureView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_StaticContents);
     m_clock.start();
-    resetBitmap();
+    m_bitmap = renderedBitmap();
 }
 
 void SignatureView::setStrokeColor(const QColor &color)
@@ -40,7 +40,9 @@ void SignatureView::erase()
 
 QImage SignatureView::signatureImage() const
 {
-    return m_hasSignature ? m_bitmap.copy() : QImage();
+    if (!m_hasSignature)
+        return {};
+    return m_bitmap.size() == bitmapPixels() ? m_bitmap.copy() : renderedBitmap();
 }
 
 bool SignatureView::event(QEvent *event)
@@ -94,6 +96,7 @@ void SignatureView::mouseReleaseEvent(QMouseEvent *event)
 
 void SignatureView::strokeBegin(QPointF point)
 {
+    ensureBitmap();
     m_smoother.begin(point, m_clock.elapsed());
     m_marks.append(Mark{{}, point, m_smoother.dotWidth(), m_strokeColor});
 }
@@ -113,11 +116,10 @@ void SignatureView::strokeEnd()
     if (m_marks.isEmpty())
         return;
     const Mark &mark = m_marks.constLast();
-    if (mark.segments.isEmpty()) {
-        paintDot(mark.dot, mark.dotWidth, mark.color);
-    } else {
+    if (mark.segments.isEmpty())
+        update(paintDot(m_bitmap, mark.dot, mark.dotWidth, mark.color).toAlignedRect());
+    else
         m_hasSignature = true;
-    }
 }
 
 void SignatureView::draw(const QList<SignatureSegment> &segments)
@@ -126,24 +128,24 @@ void SignatureView::draw(const QList<SignatureSegment> &segments)
         return;
     Mark &mark = m_marks.last();
     mark.segments.append(segments);
-    paintSegments(segments, mark.color);
+    update(paintSegments(m_bitmap, segments, mark.color).toAlignedRect());
 }
 
-void SignatureView::paintMark(const Mark &mark)
+QRectF SignatureView::paintMark(QImage &bitmap, const Mark &mark)
 {
     if (mark.segments.isEmpty())
-        paintDot(mark.dot, mark.dotWidth, mark.color);
-    else
-        paintSegments(mark.segments, mark.color);
+        return paintDot(bitmap, mark.dot, mark.dotWidth, mark.color);
+    return paintSegments(bitmap, mark.segments, mark.color);
 }
 
-void SignatureView::paintSegments(const QList<SignatureSegment> &segments, const QColor &color)
+QRectF SignatureView::paintSegments(QImage &bitmap, const QList<SignatureSegment> &segments,
+                                    const QColor &color)
 {
-    QPainter painter(&m_bitmap);
+    QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    const qreal scale = m_bitmap.devicePixelRatio();
+    const qreal scale = bitmap.devicePixelRatio();
     QRectF dirty;
     for (const SignatureSegment &segment : segments) {
         // One disc per device pixel along the curve; the discs' radii follow the width.
@@ -156,23 +158,23 @@ void SignatureView::paintSegments(const QList<SignatureSegment> &segments, const
             dirty |= QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
         }
     }
-    update(dirty.adjusted(-1, -1, 1, 1).toAlignedRect());
+    return dirty.adjusted(-1, -1, 1, 1);
 }
 
-void SignatureView::paintDot(QPointF point, qreal width, const QColor &color)
+QRectF SignatureView::paintDot(QImage &bitmap, QPointF point, qreal width, const QColor &color)
 {
-    QPainter painter(&m_bitmap);
+    QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const qreal radius = width / 2;
     painter.drawEllipse(point, radius, radius);
-    update(QRectF(point - QPointF(radius + 1, radius + 1), QSizeF(2 * radius + 2, 2 * radius + 2))
-               .toAlignedRect());
+    return QRectF(point - QPointF(radius + 1, radius + 1), QSizeF(2 * radius + 2, 2 * radius + 2));
 }
 
 void SignatureView::paintEvent(QPaintEvent *event)
 {
+    ensureBitmap();
     QPainter painter(this);
     if (m_background.alpha() > 0)
         painter.fillRect(event->rect(), m_background);
@@ -187,16 +189,26 @@ void SignatureView::paintEvent(QPaintEvent *event)
 void SignatureView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    resetBitmap();
-    for (const Mark &mark : std::as_const(m_marks))
-        paintMark(mark);
+    ensureBitmap();
 }
 
-void SignatureView::resetBitmap()
+void SignatureView::ensureBitmap()
 {
-    const qreal scale = Screen::scale();
-    const QSize pixels = (QSizeF(std::max(1, width()), std::max(1, height())) * scale).toSize();
-    m_bitmap = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_bitmap.setDevicePixelRatio(scale);
-    m_bitmap.fill(Qt::transparent);
+    if (m_bitmap.size() != bitmapPixels())
+        m_bitmap = renderedBitmap();
+}
+
+QSize SignatureView::bitmapPixels() const
+{
+    return (QSizeF(std::max(1, width()), std::max(1, height())) * Screen::scale()).toSize();
+}
+
+QImage SignatureView::renderedBitmap() const
+{
+    QImage bitmap(bitmapPixels(), QImage::Format_ARGB32_Premultiplied);
+    bitmap.setDevicePixelRatio(Screen::scale());
+    bitmap.fill(Qt::transparent);
+    for (const Mark &mark : m_marks)
+        paintMark(bitmap, mark);
+    return bitmap;
 }

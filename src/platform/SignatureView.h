@@ -56,10 +56,16 @@ private:
     void strokeMove(QPointF point);
     void strokeEnd();
     void draw(const QList<SignatureSegment> &segments);
-    void paintMark(const Mark &mark);
-    void paintSegments(const QList<SignatureSegment> &segments, const QColor &color);
-    void paintDot(QPointF point, qreal width, const QColor &color);
-    void resetBitmap();
+    // Painters into a bitmap; each returns the rectangle it touched, in points.
+    static QRectF paintMark(QImage &bitmap, const Mark &mark);
+    static QRectF paintSegments(QImage &bitmap, const QList<SignatureSegment> &segments, const QColor &color);
+    static QRectF paintDot(QImage &bitmap, QPointF point, qreal width, const QColor &color);
+    // A transparent bitmap of the pad's current size at the screen's scale, the marks drawn on it.
+    [[nodiscard]] QImage renderedBitmap() const;
+    [[nodiscard]] QSize bitmapPixels() const;
+    // Makes the bitmap match the pad's current size, redrawing what is on it. A hidden widget
+    // gets its resize event only when shown, so drawing and reading check the size themselves.
+    void ensureBitmap();
 
     SignatureSmoother m_smoother;
     QElapsedTimer m_clock;
