@@ -1,5 +1,7 @@
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/KeyboardNotifications.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ImageView.h"
 #include "platform/SignatureView.h"
 #include "platform/View.h"
@@ -421,6 +423,20 @@ private Q_SLOTS:
             tap(sure);
         QVERIFY(waitFor([&] { return dialog.isNull(); }, 2000));
         QCOMPARE(calls, 1);
+    }
+
+    // The dialog has no text fields: a keyboard showing does not move its card.
+    void keyboardLeavesTheCard()
+    {
+        AppHarness app;
+        Signing signing;
+        const QRect before = signing.dialog->alertview()->geometry();
+        const QRectF keyboard(0, 1024 - 400, 768, 400);
+        NotificationCenter::defaultCenter().post(UIKeyboardWillShowNotification,
+                                                 {{UIKeyboardFrameBeginUserInfoKey, keyboard},
+                                                  {UIKeyboardFrameEndUserInfoKey, keyboard}});
+        QTest::qWait(300);
+        QCOMPARE(signing.dialog->alertview()->geometry(), before);
     }
 
     void imageWithImageSimple_data()

@@ -62,6 +62,16 @@ private Q_SLOTS:
         QVERIFY(!text.isEmpty());
     }
 
+    // Drawing as the pen moves: one whole signature (3 strokes, 363 pointer events) into the bitmap.
+    void drawSignature()
+    {
+        QBENCHMARK {
+            m_pad.erase();
+            sign(&m_pad);
+        }
+        QVERIFY(m_pad.hasSignature());
+    }
+
     // Baselines: a plain PNG encode of the pad's bitmap, and of the bitmap redrawn at the sent size.
     void plainPng_data()
     {
