@@ -1,8 +1,8 @@
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/ImageView.h"
 #include "platform/KeyboardNotifications.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ImageView.h"
 #include "platform/SignatureView.h"
 #include "platform/View.h"
 #include "platform/Window.h"
@@ -11,8 +11,8 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineF>
+#include <QRegularExpression>
 #include <QtMath>
 
 using namespace TestSupport;
@@ -76,8 +76,8 @@ struct Signing
     void strokeAcross() const
     {
         const QSizeF size(pad()->size());
-        drag(pad(), QPointF(size.width() * 0.1, size.height() / 2), QPointF(size.width() * 0.9, size.height() / 2),
-             16, 30);
+        drag(pad(), QPointF(size.width() * 0.1, size.height() / 2),
+             QPointF(size.width() * 0.9, size.height() / 2), 16, 30);
     }
     [[nodiscard]] bool open() const
     {
@@ -91,8 +91,8 @@ bool near(qreal actual, qreal expected)
     return qAbs(actual - expected) <= 1.0;
 }
 
-#define COMPARE_NEAR(actual, expected)                                                                        \
-    QVERIFY2(near((actual), (expected)),                                                                      \
+#define COMPARE_NEAR(actual, expected)                                                                       \
+    QVERIFY2(near((actual), (expected)),                                                                     \
              qPrintable(QStringLiteral("%1 is %2, expected %3").arg(#actual).arg(actual).arg(expected)))
 
 // A signature in three strokes: looping letters, a second word and a sweeping underline, in pad
@@ -352,7 +352,8 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')));
         QCOMPARE(text.size() % 4, 0);
         QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$")).match(text).hasMatch());
-        const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         QVERIFY(decoded);
         QVERIFY(decoded.decoded.startsWith("\x89PNG\r\n\x1a\n"));
         const QImage png = QImage::fromData(decoded.decoded, "PNG").convertToFormat(QImage::Format_ARGB32);
@@ -365,7 +366,8 @@ private Q_SLOTS:
                 const QRgb pixel = png.pixel(x, y);
                 if (qAlpha(pixel) == 0)
                     continue;
-                QVERIFY2(qAbs(y - png.height() / 2.0) <= band && x >= png.width() * 0.08 && x <= png.width() * 0.92,
+                QVERIFY2(qAbs(y - png.height() / 2.0) <= band && x >= png.width() * 0.08 &&
+                             x <= png.width() * 0.92,
                          qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
                 // Edge pixels are partly covered; unpremultiplying their 8-bit values rounds, so the
                 // less opaque a pixel, the wider the tolerance of its colour.
@@ -374,7 +376,8 @@ private Q_SLOTS:
                     QVERIFY2(qAbs(qRed(pixel) - kInk.red()) <= tolerance &&
                                  qAbs(qGreen(pixel) - kInk.green()) <= tolerance &&
                                  qAbs(qBlue(pixel) - kInk.blue()) <= tolerance,
-                             qPrintable(QStringLiteral("%1 alpha %2").arg(QColor(pixel).name()).arg(qAlpha(pixel))));
+                             qPrintable(
+                                 QStringLiteral("%1 alpha %2").arg(QColor(pixel).name()).arg(qAlpha(pixel))));
                 }
             }
         }
@@ -412,7 +415,8 @@ private Q_SLOTS:
             // Still on screen while the caller starts its work, and already fading.
             QVERIFY(dialog && dialog->isVisible());
             QTest::qWait(150);
-            closingWhenCalled = dialog && dialog->cardOpacity() < 1.0 && dialog->coverAlpha() < PopupView::kCoverAlpha;
+            closingWhenCalled =
+                dialog && dialog->cardOpacity() < 1.0 && dialog->coverAlpha() < PopupView::kCoverAlpha;
         });
         signing.strokeAcross();
         Button *sure = buttonTitled(dialog, QStringLiteral("确定"));
@@ -432,9 +436,9 @@ private Q_SLOTS:
         Signing signing;
         const QRect before = signing.dialog->alertview()->geometry();
         const QRectF keyboard(0, 1024 - 400, 768, 400);
-        NotificationCenter::defaultCenter().post(UIKeyboardWillShowNotification,
-                                                 {{UIKeyboardFrameBeginUserInfoKey, keyboard},
-                                                  {UIKeyboardFrameEndUserInfoKey, keyboard}});
+        NotificationCenter::defaultCenter().post(
+            UIKeyboardWillShowNotification,
+            {{UIKeyboardFrameBeginUserInfoKey, keyboard}, {UIKeyboardFrameEndUserInfoKey, keyboard}});
         QTest::qWait(300);
         QCOMPARE(signing.dialog->alertview()->geometry(), before);
     }
@@ -460,7 +464,8 @@ private Q_SLOTS:
         for (int y = 0; y < source.height(); ++y)
             for (int x = 0; x < 50; ++x)
                 source.setPixelColor(x, y, kInk);
-        const QImage result = SignAlert::imageWithImageSimple(source, size).convertToFormat(QImage::Format_ARGB32);
+        const QImage result =
+            SignAlert::imageWithImageSimple(source, size).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(result.size(), pixels);
         QCOMPARE(result.devicePixelRatio(), scale);
         QVERIFY(result.hasAlphaChannel());

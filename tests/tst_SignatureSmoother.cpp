@@ -46,9 +46,9 @@ private Q_SLOTS:
             << QList<qreal>{} << false;
         QTest::newRow("two points") << QList<QPointF>{{0, 0}, {10, 0}} << QList<qint64>{0, 10}
                                     << QList<QPointF>{{0, 0}, {10, 0}} << QList<qreal>{2.25, 2.0588} << true;
-        QTest::newRow("slow is wide") << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}} << QList<qint64>{0, 100, 200}
-                                      << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}}
-                                      << QList<qreal>{2.25, 3.2710, 3.2080} << true;
+        QTest::newRow("slow is wide")
+            << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}} << QList<qint64>{0, 100, 200}
+            << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}} << QList<qreal>{2.25, 3.2710, 3.2080} << true;
         QTest::newRow("fast is thin down to the minimum")
             << QList<QPointF>{{0, 0}, {40, 0}, {80, 0}} << QList<qint64>{0, 4, 8}
             << QList<QPointF>{{0, 0}, {40, 0}, {80, 0}} << QList<qreal>{2.25, 1.0, 1.0} << true;

@@ -44,7 +44,8 @@ void perform(SignatureView *pad, const QList<QLineF> &gestures)
 
 bool sameColour(QRgb pixel, const QColor &colour, int tolerance)
 {
-    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance &&
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance &&
+           qAbs(qGreen(pixel) - colour.green()) <= tolerance &&
            qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
@@ -64,11 +65,13 @@ private Q_SLOTS:
 
         QTest::newRow("untouched") << QList<QLineF>{} << false << false;
         QTest::newRow("one tap") << QList<QLineF>{{50, 50, 50, 50}} << false << false;
-        QTest::newRow("several taps") << QList<QLineF>{{50, 50, 50, 50}, {120, 80, 120, 80}, {200, 60, 200, 60}}
-                                      << false << false;
-        QTest::newRow("drag shorter than the tremble limit") << QList<QLineF>{{50, 50, 52, 51}} << false << false;
+        QTest::newRow("several taps")
+            << QList<QLineF>{{50, 50, 50, 50}, {120, 80, 120, 80}, {200, 60, 200, 60}} << false << false;
+        QTest::newRow("drag shorter than the tremble limit")
+            << QList<QLineF>{{50, 50, 52, 51}} << false << false;
         QTest::newRow("drag") << QList<QLineF>{{40, 100, 360, 120}} << false << true;
-        QTest::newRow("taps then a drag") << QList<QLineF>{{50, 50, 50, 50}, {40, 100, 360, 120}} << false << true;
+        QTest::newRow("taps then a drag")
+            << QList<QLineF>{{50, 50, 50, 50}, {40, 100, 360, 120}} << false << true;
         QTest::newRow("drag then erase") << QList<QLineF>{{40, 100, 360, 120}} << true << false;
     }
     void hasSignature()
@@ -101,7 +104,8 @@ private Q_SLOTS:
             QVERIFY(sameColour(pixel, kInk, 0));
         }
         // Away from it: nothing.
-        for (QPoint at : {QPoint(10, 10), QPoint(200, 20), QPoint(200, 180), QPoint(20, 100), QPoint(390, 100)})
+        for (QPoint at :
+             {QPoint(10, 10), QPoint(200, 20), QPoint(200, 180), QPoint(20, 100), QPoint(390, 100)})
             QCOMPARE(qAlpha(image.pixel(2 * at)), 0);
         // Every touched pixel is ink, edges included (smoothing changes coverage, not colour).
         int inked = 0;

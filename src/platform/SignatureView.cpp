@@ -182,8 +182,7 @@ void SignatureView::paintEvent(QPaintEvent *event)
     const QRectF exposed = event->rect();
     const qreal scale = m_bitmap.devicePixelRatio();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(exposed, m_bitmap,
-                      QRectF(exposed.topLeft() * scale, exposed.size() * scale));
+    painter.drawImage(exposed, m_bitmap, QRectF(exposed.topLeft() * scale, exposed.size() * scale));
 }
 
 void SignatureView::resizeEvent(QResizeEvent *event)

@@ -131,8 +131,8 @@ void SignAlert::loadCardContent(View *card)
 
 Button *SignAlert::makeButton(const QString &title, void (SignAlert::*action)(), QWidget *bar)
 {
-    Button *button = UIButtonExtension::buttonWithTitle(title, QString(), this, [this, action] { (this->*action)(); },
-                                                        bar);
+    Button *button = UIButtonExtension::buttonWithTitle(
+        title, QString(), this, [this, action] { (this->*action)(); }, bar);
     // A capsule: the corner radius is half the bar's height.
     button->setCornerRadius(Screen::h(23, 25));
     return button;

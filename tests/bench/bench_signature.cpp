@@ -29,7 +29,8 @@ void sign(SignatureView *pad)
         QPointF at;
         for (int i = 1; i <= 120; ++i) {
             const qreal t = i / 120.0;
-            at = QPointF(left + t * w * 0.26 + 14 * qCos(t * 14), h / 2 + h * 0.28 * qSin(t * 9) * (1 - 0.5 * t));
+            at = QPointF(left + t * w * 0.26 + 14 * qCos(t * 14),
+                         h / 2 + h * 0.28 * qSin(t * 9) * (1 - 0.5 * t));
             send(pad, QEvent::MouseMove, at);
         }
         send(pad, QEvent::MouseButtonRelease, at);
@@ -56,7 +57,8 @@ private Q_SLOTS:
     void signatureText()
     {
         QString text;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             text = SignAlert::signatureText(m_signature);
         }
         QVERIFY(!text.isEmpty());
@@ -65,7 +67,8 @@ private Q_SLOTS:
     // Drawing as the pen moves: one whole signature (3 strokes, 363 pointer events) into the bitmap.
     void drawSignature()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             m_pad.erase();
             sign(&m_pad);
         }
@@ -85,7 +88,8 @@ private Q_SLOTS:
         const QImage bitmap =
             redrawn ? SignAlert::imageWithImageSimple(m_signature, SignAlert::kSignatureSize) : m_signature;
         QByteArray png;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             png.clear();
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
