@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
+#include "push/GWSocketViewController.h"
 
 #include <QLabel>
 
@@ -58,7 +59,11 @@ Button *HomeViewController::makeEntry(int tag, const QString &name, const QStrin
 
 void HomeViewController::btnaction(Button *sender)
 {
-    Q_UNUSED(sender);
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    if (sender->tag() == 1)
+        nav->pushViewController(ViewController::make<GWSocketViewController>(), true);
 }
 
 void HomeViewController::resizeEvent(QResizeEvent *event)

@@ -13,10 +13,9 @@ RepeatingTimer::RepeatingTimer(Interval interval, std::function<bool()> fire)
 RepeatingTimer::~RepeatingTimer()
 {
     invalidate();
-    if (m_thread.get_id() == std::this_thread::get_id())
-        m_thread.detach(); // released by its own fire: the thread ends on its own once the fire returns
-    else if (m_thread.joinable())
-        m_thread.join();
+    // Not joined: the thread keeps only the shared part and ends by itself once woken (or once a fire
+    // under way returns), so releasing a timer never waits on whatever its fire is waiting on.
+    m_thread.detach();
 }
 
 void RepeatingTimer::invalidate()

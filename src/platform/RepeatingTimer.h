@@ -11,8 +11,8 @@
 // one interval after the start, then one every interval, and the timer stops for good when it is
 // invalidated, released, or finds its target gone.
 //
-// Thread-safe: invalidate() and the destructor may be called from any thread; they wait for a fire
-// that is running to return, except on the timer's own thread.
+// Thread-safe: invalidate() and the destructor may be called from any thread, also from the fire, and
+// return at once; a fire that was already due may still run to its end, no later one starts.
 class RepeatingTimer final
 {
 public:

@@ -1,5 +1,7 @@
 #include "push/PushProtocol.h"
 
+#include "common/SvUDIDTools.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -80,9 +82,10 @@ QString PushProtocol::pageAddress(const QJsonObject &message, const QString &sto
 {
     const QJsonValue url = message.value(QLatin1String("url"));
     const QString path = url.isString() ? url.toString() : QString();
-    // A prefix counts only as text that is neither empty nor the text "(null)".
-    const QJsonValue base = message.value(QLatin1String("baseurl"));
-    if (base.isString() && !base.toString().isEmpty() && base.toString() != QLatin1String("(null)"))
+    // The safe read turns a missing key, null and "(null)" into ""; a prefix that is no text counts
+    // as missing too.
+    const QJsonValue base = SvUDIDTools::StringForSomeTag(message, QStringLiteral("baseurl"));
+    if (base.isString() && !base.toString().isEmpty())
         return base.toString() + path;
     return QStringLiteral("http://") + storedAddress + path;
 }
