@@ -1,7 +1,14 @@
+#include "devserver/HttpStandIn.h"
+#include "devserver/PushAdmin.h"
 #include "devserver/PushServer.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpSocket>
+#include <QUrlQuery>
 
 using namespace TestSupport;
 using Kind = PushServer::Record::Kind;
@@ -101,6 +108,75 @@ private Q_SLOTS:
         again.connectToHost(kHost, PushServer::kPort);
         QVERIFY(again.waitForConnected(5000));
         QVERIFY(waitFor([&] { return m_server.acceptedCount() == accepted + 1; }));
+    }
+
+    void adminPagePushesSamples_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("sourcetype"); // of the pushed message; empty: none pushed or a web page
+        QTest::newRow("web page") << "html" << 200 << "";
+        QTest::newRow("page images") << "img" << 200 << "img";
+        QTest::newRow("PDF set") << "pdf" << 200 << "pdf";
+        QTest::newRow("unknown kind") << "video" << 400 << "";
+    }
+    void adminPagePushesSamples()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QString, sourcetype);
+
+        QVERIFY(waitFor([&] { return m_server.pads().isEmpty(); }));
+        HttpStandIn http;
+        QVERIFY(http.listen(kHost, 0));
+        PushAdmin admin(&http, &m_server);
+        QTcpSocket client;
+        client.connectToHost(kHost, PushServer::kPort);
+        QVERIFY(client.waitForConnected(5000));
+        client.write("@padid@feed@ver@ios-3.0\n");
+        QVERIFY(waitFor([&] { return m_server.pads().size() == 1 && !m_server.pads().at(0).padid.isEmpty(); }));
+        const int pad = m_server.lastPad();
+
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> page(network.get(QNetworkRequest(QUrl(http.baseUrl() + "/admin"))));
+        QVERIFY(waitFor([&] { return page->isFinished(); }));
+        const QString html = QString::fromUtf8(page->readAll());
+        QVERIFY(html.contains(QStringLiteral("feed")));
+        QVERIFY(html.contains(QStringLiteral("name=\"pad\" value=\"%1\"").arg(pad)));
+
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("pad"), QString::number(pad));
+        form.addQueryItem(QStringLiteral("kind"), kind);
+        QNetworkRequest post(QUrl(http.baseUrl() + "/admin/push"));
+        post.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        post.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> pushed(network.post(post, form.query(QUrl::FullyEncoded).toUtf8()));
+        QVERIFY(waitFor([&] { return pushed->isFinished(); }));
+        const int got = pushed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QCOMPARE(got == 303 ? 200 : got, status);
+        if (status != 200) {
+            QVERIFY(!client.waitForReadyRead(300));
+            return;
+        }
+        QCOMPARE(pushed->rawHeader("Location"), QByteArray("/admin"));
+        QVERIFY(waitFor([&] { return client.canReadLine() || (client.waitForReadyRead(50) && client.canReadLine()); }));
+        const QByteArray line = client.readLine();
+        QVERIFY(line.endsWith('\n'));
+        const QJsonObject message = QJsonDocument::fromJson(line).object();
+        if (kind == QLatin1String("html")) {
+            QCOMPARE(message.value("messagetype").toString(), QStringLiteral("html"));
+            QVERIFY(message.value("url").toString().startsWith('/'));
+            QVERIFY(!message.contains("baseurl"));
+            return;
+        }
+        QCOMPARE(message.value("sourcetype").toString(), sourcetype);
+        QCOMPARE(message.value("pdftype").toString(), QStringLiteral("sign"));
+        const QJsonArray documents = message.value("pdf").toArray();
+        QCOMPARE(documents.size(), 2);
+        // Page images come as one array of page addresses per document, PDF files as one address each.
+        const QJsonValue first = documents.at(0);
+        const QString address = kind == QLatin1String("img") ? first.toArray().at(0).toString() : first.toString();
+        QVERIFY2(address.startsWith(http.baseUrl() + "/samples/"), qPrintable(address));
     }
 
 private:
