@@ -54,8 +54,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("expected");
         QTest::newRow("nothing stored") << QVariant() << "";
-        QTest::newRow("host and port") << QVariant(QStringLiteral("192.168.1.20:8080")) << "192.168.1.20:8080";
-        QTest::newRow("kept as typed") << QVariant(QStringLiteral(" dms.example.com ")) << " dms.example.com ";
+        QTest::newRow("host and port")
+            << QVariant(QStringLiteral("192.168.1.20:8080")) << "192.168.1.20:8080";
+        QTest::newRow("kept as typed")
+            << QVariant(QStringLiteral(" dms.example.com ")) << " dms.example.com ";
         QTest::newRow("empty text") << QVariant(QStringLiteral("")) << "";
     }
     void socketAddress()
@@ -87,11 +89,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digest");
-        QTest::newRow("empty") << "" << "D41D8CD98F00B204E9800998ECF8427E";
-        QTest::newRow("rfc 1321 abc") << "abc" << "900150983CD24FB0D6963F7D28E17F72";
-        QTest::newRow("chinese") << "中文" << "A7BAC2239FCDCB3A067903D8077C4A07";
-        QTest::newRow("mixed") << "张伟123456" << "25184B8A878BBABCAE25BEE702A58664";
-        QTest::newRow("stops at a zero") << QString::fromUtf8("ab\0cd", 5) << "187EF4436122D1CC2F40DC2B92F0EBA0";
+        QTest::newRow("empty") << ""
+                               << "D41D8CD98F00B204E9800998ECF8427E";
+        QTest::newRow("rfc 1321 abc") << "abc"
+                                      << "900150983CD24FB0D6963F7D28E17F72";
+        QTest::newRow("chinese") << "中文"
+                                 << "A7BAC2239FCDCB3A067903D8077C4A07";
+        QTest::newRow("mixed") << "张伟123456"
+                               << "25184B8A878BBABCAE25BEE702A58664";
+        QTest::newRow("stops at a zero")
+            << QString::fromUtf8("ab\0cd", 5) << "187EF4436122D1CC2F40DC2B92F0EBA0";
     }
     void md532BitUpper()
     {
@@ -117,8 +124,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QJsonValue, expected);
-        const QJsonObject dictionary{{"nothing", QJsonValue::Null}, {"nulltext", "(null)"}, {"empty", ""},
-                                     {"baseurl", "http://a/b"}, {"count", 5}, {"upper", "(NULL)"}, {"list", QJsonArray{1, 2}}};
+        const QJsonObject dictionary{
+            {"nothing", QJsonValue::Null}, {"nulltext", "(null)"}, {"empty", ""},
+            {"baseurl", "http://a/b"},     {"count", 5},           {"upper", "(NULL)"},
+            {"list", QJsonArray{1, 2}}};
         QCOMPARE(SvUDIDTools::StringForSomeTag(dictionary, key), expected);
     }
 
@@ -127,12 +136,14 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("object");
         QTest::addColumn<QString>("json");
         QTest::newRow("empty array member") << QJsonValue(parse(R"({"a":[]})")) << R"({"a":[]})";
-        QTest::newRow("spaces in values go too") << QJsonValue(parse(R"({"k":"two words"})")) << R"({"k":"twowords"})";
+        QTest::newRow("spaces in values go too")
+            << QJsonValue(parse(R"({"k":"two words"})")) << R"({"k":"twowords"})";
         QTest::newRow("line feed stays escaped") << QJsonValue(parse(R"({"k":"a\nb"})")) << R"({"k":"a\nb"})";
         QTest::newRow("tab stays escaped") << QJsonValue(parse(R"({"k":"a\tb"})")) << R"({"k":"a\tb"})";
         QTest::newRow("non-breaking space kept") << QJsonValue(QJsonObject{{"k", QStringLiteral("a\u00a0b")}})
                                                  << QStringLiteral("{\"k\":\"a\u00a0b\"}");
-        QTest::newRow("array") << QJsonValue(QJsonArray{1, QStringLiteral("x y"), QJsonObject{}}) << R"([1,"xy",{}])";
+        QTest::newRow("array") << QJsonValue(QJsonArray{1, QStringLiteral("x y"), QJsonObject{}})
+                               << R"([1,"xy",{}])";
         QTest::newRow("not a container") << QJsonValue(3) << "";
     }
     void convertToJsonData()
@@ -144,8 +155,10 @@ private Q_SLOTS:
 
     void convertToJsonDataOfSignPositions()
     {
-        const QJsonObject config{{"signconfigs", QJsonArray{QJsonObject{{"x", "0.500000"}, {"y", "-0.010000"},
-                                                                        {"pagenum", "0"}, {"workorder_fileid", 678}}}}};
+        const QJsonObject config{
+            {"signconfigs",
+             QJsonArray{QJsonObject{
+                 {"x", "0.500000"}, {"y", "-0.010000"}, {"pagenum", "0"}, {"workorder_fileid", 678}}}}};
         const QString json = SvUDIDTools::convertToJsonData(config);
         QVERIFY(!json.contains(QLatin1Char(' ')) && !json.contains(QLatin1Char('\n')));
         QCOMPARE(QJsonDocument::fromJson(json.toUtf8()).object(), config);
@@ -186,7 +199,23 @@ private Q_SLOTS:
         QCOMPARE(DeviceIdentifier::fromMachineId("0123456789ABCDEF0123456789ABCDEF\n"),
                  QStringLiteral("7d2706163aefc2e9960bdd9931999e11"));
         QCOMPARE(DeviceIdentifier::fromMachineId(""), QString());
+        QCOMPARE(DeviceIdentifier::fromMachineId("0123456789abcdef0123456789abcdeg"), QString());
         QCOMPARE(DeviceIdentifier::fromMachineId("not-a-machine-id"), QString());
+    }
+
+    void storedIdentifierWhereThereIsNoMachineId()
+    {
+        const QString key = QLatin1String(DeviceIdentifier::kStoredIdentifierKey);
+        UserDefaults::standard().setObject(QStringLiteral("not an identifier"), key);
+        const QString made = DeviceIdentifier::storedIdentifier();
+        QVERIFY(DeviceIdentifier::isValid(made));
+        QCOMPARE(UserDefaults::standard().stringForKey(key), made);
+        QCOMPARE(DeviceIdentifier::storedIdentifier(), made);
+
+        UserDefaults::standard().removeObjectForKey(key);
+        const QString other = DeviceIdentifier::storedIdentifier();
+        QVERIFY(DeviceIdentifier::isValid(other));
+        QVERIFY(other != made);
     }
 
     void wifiIPv4_data()
@@ -199,12 +228,18 @@ private Q_SLOTS:
         const Interface wlan = iface("wlan0", true, {"192.168.0.7"});
         const Interface wlanTwo = iface("wlp2s0", true, {"172.16.0.2", "172.16.0.3"});
         const Interface wlanNoIp = iface("wlan1", true, {});
-        QTest::newRow("no wireless") << QList<Interface>{lo, eth} << "" << "";
-        QTest::newRow("first wireless") << QList<Interface>{lo, eth, wlan, wlanTwo} << "" << "192.168.0.7";
-        QTest::newRow("wireless without address skipped") << QList<Interface>{wlanNoIp, wlanTwo} << "" << "172.16.0.3";
-        QTest::newRow("named interface") << QList<Interface>{lo, eth, wlan} << "eth0" << "10.1.1.5";
-        QTest::newRow("named interface missing") << QList<Interface>{lo, wlan} << "eth9" << "";
-        QTest::newRow("nothing") << QList<Interface>{} << "" << "";
+        QTest::newRow("no wireless") << QList<Interface>{lo, eth} << ""
+                                     << "";
+        QTest::newRow("first wireless") << QList<Interface>{lo, eth, wlan, wlanTwo} << ""
+                                        << "192.168.0.7";
+        QTest::newRow("wireless without address skipped") << QList<Interface>{wlanNoIp, wlanTwo} << ""
+                                                          << "172.16.0.3";
+        QTest::newRow("named interface") << QList<Interface>{lo, eth, wlan} << "eth0"
+                                         << "10.1.1.5";
+        QTest::newRow("named interface missing") << QList<Interface>{lo, wlan} << "eth9"
+                                                 << "";
+        QTest::newRow("nothing") << QList<Interface>{} << ""
+                                 << "";
     }
     void wifiIPv4()
     {
@@ -232,8 +267,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("wifiInterface");
         QTest::addColumn<QString>("padip");
-        QTest::newRow("no wireless address") << "nosuchif0" << "error";
-        QTest::newRow("wireless address") << "lo" << "127.0.0.1";
+        QTest::newRow("no wireless address") << "nosuchif0"
+                                             << "error";
+        QTest::newRow("wireless address") << "lo"
+                                          << "127.0.0.1";
     }
     void getPhoneINFO()
     {
@@ -243,7 +280,8 @@ private Q_SLOTS:
         Device::setProfile(Device::phone());
 
         QVariantMap info = SvUDIDTools::getPhoneINFO();
-        QCOMPARE(info.keys(), (QStringList{"networkid", "padid", "padip", "padmac", "padname", "padport", "padtype"}));
+        QCOMPARE(info.keys(),
+                 (QStringList{"networkid", "padid", "padip", "padmac", "padname", "padport", "padtype"}));
         QCOMPARE(info.value("padid").toString(), DeviceIdentifier::identifier());
         QCOMPARE(info.value("padip").toString(), padip);
         QCOMPARE(SvUDIDTools::getIPAddress(), padip);

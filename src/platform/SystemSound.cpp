@@ -18,7 +18,7 @@ SystemSound &SystemSound::shared()
 {
     static SystemSound *sound = [] {
         auto *instance = new SystemSound;
-        // Lives as long as the application object; media players are children of it.
+        // Never destroyed; it lives on the main thread, where its media players are made.
         if (QCoreApplication::instance())
             instance->moveToThread(QCoreApplication::instance()->thread());
         return instance;
@@ -39,7 +39,8 @@ quint32 SystemSound::registerSound(const QString &file)
     QString playable = file;
     if (file.startsWith(QLatin1Char(':'))) {
         // Media back ends read plain files; resources are copied out once.
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
         QDir().mkpath(folder);
         playable = folder + QLatin1Char('/') + QFileInfo(file).fileName();
         QFile::remove(playable);
