@@ -101,7 +101,14 @@ QList<PushServer::Record> PushServer::records(Record::Kind kind, int pad) const
 
 int PushServer::count(Record::Kind kind, int pad) const
 {
-    return int(records(kind, pad).size());
+    const auto it = m_counts.constFind(pad);
+    return it == m_counts.constEnd() ? 0 : (*it)[kind];
+}
+
+void PushServer::clearRecords()
+{
+    m_records.clear();
+    m_counts.clear();
 }
 
 bool PushServer::send(int pad, const QByteArray &bytes)
@@ -210,5 +217,11 @@ void PushServer::record(Connection &connection, Record::Kind kind, const QByteAr
 {
     Record r{connection.pad.id, kind, bytes, m_clock.elapsed()};
     m_records.append(r);
+    for (const int key : {0, r.pad}) {
+        auto it = m_counts.find(key);
+        if (it == m_counts.end())
+            it = m_counts.insert(key, {0, 0, 0, 0});
+        ++(*it)[kind];
+    }
     Q_EMIT recorded(r);
 }

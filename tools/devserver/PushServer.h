@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QTcpServer;
@@ -72,7 +74,7 @@ public:
     [[nodiscard]] QList<Record> records() const { return m_records; }
     [[nodiscard]] QList<Record> records(Record::Kind kind, int pad = 0) const;
     [[nodiscard]] int count(Record::Kind kind, int pad = 0) const;
-    void clearRecords() { m_records.clear(); }
+    void clearRecords();
     [[nodiscard]] qint64 elapsedMs() const { return m_clock.elapsed(); }
 
     // Sends the bytes exactly as given; false when the pad is not connected.
@@ -113,4 +115,6 @@ private:
     int m_accepted = 0;
     QMap<int, Connection> m_connections;
     QList<Record> m_records;
+    // Counts by pad and kind (pad 0: all pads), so that waiting on a count stays cheap in a flood.
+    QHash<int, std::array<int, 4>> m_counts;
 };
