@@ -53,8 +53,8 @@ public:
     NotificationLog()
     {
         for (const char *name : {"updatehtml", "updateimageui", "updatepdfui"}) {
-            NotificationCenter::defaultCenter().addObserver(this, QLatin1String(name),
-                                                            [this](const Notification &n) { names.append(n.name); });
+            NotificationCenter::defaultCenter().addObserver(
+                this, QLatin1String(name), [this](const Notification &n) { names.append(n.name); });
         }
     }
     QStringList names;
@@ -85,9 +85,11 @@ class tst_GWSocketViewController : public QObject
             return opened;
         const int pad = m_server->lastPad();
         const bool connected = waitFor([&] {
-            return opened.screen->socket() && opened.screen->socket()->isConnected() && hudText() == kConnected;
+            return opened.screen->socket() && opened.screen->socket()->isConnected() &&
+                   hudText() == kConnected;
         });
-        const bool greeted = padid.isEmpty() || waitFor([&] { return m_server->count(Kind::Greeting, pad) == 1; });
+        const bool greeted =
+            padid.isEmpty() || waitFor([&] { return m_server->count(Kind::Greeting, pad) == 1; });
         if (connected && greeted)
             opened.pad = pad;
         return opened;
@@ -102,8 +104,9 @@ class tst_GWSocketViewController : public QObject
         const int sounds = soundRequests() + 2 * messages;
         const int acked = m_server->count(Kind::Ack, opened.pad) + acks;
         m_server->send(opened.pad, bytes);
-        return waitFor([&] { return soundRequests() >= sounds && m_server->count(Kind::Ack, opened.pad) >= acked; },
-                       20000);
+        return waitFor(
+            [&] { return soundRequests() >= sounds && m_server->count(Kind::Ack, opened.pad) >= acked; },
+            20000);
     }
 
 private Q_SLOTS:
@@ -138,7 +141,9 @@ private Q_SLOTS:
         const QString padid = DeviceIdentifier::identifier();
         QCOMPARE(padid.size(), 32);
         QCOMPARE(m_server->records(Kind::Greeting).at(0).bytes,
-                 QStringLiteral("@padid@%1@ver@ios-%2\n").arg(padid, QStringLiteral(PADSIGN_SHORT_VERSION)).toUtf8());
+                 QStringLiteral("@padid@%1@ver@ios-%2\n")
+                     .arg(padid, QStringLiteral(PADSIGN_SHORT_VERSION))
+                     .toUtf8());
     }
 
     void layout_data()
@@ -223,7 +228,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("padid");
         QTest::addColumn<QByteArray>("greeting");
-        QTest::newRow("identifier") << kPadId << QByteArray("@padid@" + kPadId.toLatin1() + "@ver@ios-" PADSIGN_SHORT_VERSION "\n");
+        QTest::newRow("identifier") << kPadId
+                                    << QByteArray("@padid@" + kPadId.toLatin1() +
+                                                  "@ver@ios-" PADSIGN_SHORT_VERSION "\n");
         QTest::newRow("empty identifier: no greeting") << QString() << QByteArray();
     }
     void greeting()
@@ -293,17 +300,19 @@ private Q_SLOTS:
         QTest::newRow("control lines after spaces and tabs")
             << line("   @tips@x") + line("\t @heartjump@cok") + line("\xe3\x80\x80@tips@") << 0 << 0;
         QTest::newRow("control lines then a message")
-            << line("@tips@a") + line("@heartjump@") + line("@tips@b") + line("{'sourcetype':'img'}") << 1 << 1;
-        QTest::newRow("two messages in one segment") << line("{'sourcetype':'img'}") + line("{'sourcetype':'img'}")
-                                                     << 2 << 2;
+            << line("@tips@a") + line("@heartjump@") + line("@tips@b") + line("{'sourcetype':'img'}") << 1
+            << 1;
+        QTest::newRow("two messages in one segment")
+            << line("{'sourcetype':'img'}") + line("{'sourcetype':'img'}") << 2 << 2;
         QTest::newRow("empty line") << QByteArray("\n") + line("{}") << 2 << 1;
         QTest::newRow("blank line") << QByteArray(" \t \n") + line("{}") << 2 << 1;
         QTest::newRow("not UTF-8") << QByteArray("{\"url\":\"\xff\xfe\"}\n") + line("{}") << 2 << 1;
         QTest::newRow("not JSON") << line("hello server") + line("{}") << 2 << 1;
         QTest::newRow("JSON array") << line("[{'messagetype':'html'}]") + line("{}") << 2 << 1;
-        QTest::newRow("megabyte line") << line(("{'messagetype':'html','url':'/" + QByteArray(1 << 20, 'p') + "'}").constData())
-                                              + line("{}")
-                                       << 2 << 2;
+        QTest::newRow("megabyte line")
+            << line(("{'messagetype':'html','url':'/" + QByteArray(1 << 20, 'p') + "'}").constData()) +
+                   line("{}")
+            << 2 << 2;
         QByteArray flood;
         for (int i = 0; i < 1000; ++i)
             flood += (i % 10 == 0) ? line("@tips@") : line("{'sourcetype':'img','workorderid':1}");
@@ -334,7 +343,8 @@ private Q_SLOTS:
         AppHarness app;
         const Opened opened = open(app);
         QVERIFY(opened.pad);
-        QVERIFY(deliver(opened, line("{'messagetype':'html','url':'/first'}") + line("{'sourcetype':'pdf'}"), 2, 2));
+        QVERIFY(deliver(opened, line("{'messagetype':'html','url':'/first'}") + line("{'sourcetype':'pdf'}"),
+                        2, 2));
         const QList<ViewControllerPtr> stack = app.navigation()->viewControllers();
         QCOMPARE(stack.size(), 4);
         QVERIFY(qobject_cast<HtmlShowViewController *>(stack.at(2).get()));
@@ -355,37 +365,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("htmlurl");
 
         const QList<QByteArray> none;
-        const QByteArray image = line("{'sourcetype':'img','workorderid':7,'pdftype':'sign','workorderfileid':70,'pdf':[['p1.jpg']]}");
-        const QByteArray pdf = line("{'sourcetype':'pdf','workorderid':8,'pdftype':'read','workorderfileid':80,'pdf':['a.pdf']}");
+        const QByteArray image = line(
+            "{'sourcetype':'img','workorderid':7,'pdftype':'sign','workorderfileid':70,'pdf':[['p1.jpg']]}");
+        const QByteArray pdf = line(
+            "{'sourcetype':'pdf','workorderid':8,'pdftype':'read','workorderfileid':80,'pdf':['a.pdf']}");
         const QByteArray html = line("{'messagetype':'html','url':'/4s/a.html'}");
 
         QTest::newRow("web page with baseurl")
-            << none << "" << line("{'messagetype':'html','baseurl':'http://docs.example/app','url':'/p.html'}")
-            << "HtmlShowViewController" << 3 << false << "" << "http://docs.example/app/p.html";
-        QTest::newRow("web page without baseurl") << none << "" << html << "HtmlShowViewController" << 3 << false << ""
-                                                  << "http://127.0.5.3/4s/a.html";
+            << none << ""
+            << line("{'messagetype':'html','baseurl':'http://docs.example/app','url':'/p.html'}")
+            << "HtmlShowViewController" << 3 << false << ""
+            << "http://docs.example/app/p.html";
+        QTest::newRow("web page without baseurl")
+            << none << "" << html << "HtmlShowViewController" << 3 << false << ""
+            << "http://127.0.5.3/4s/a.html";
         QTest::newRow("web page with (null) baseurl")
             << none << "" << line("{'messagetype':'html','baseurl':'(null)','url':'/4s/b.html'}")
-            << "HtmlShowViewController" << 3 << false << "" << "http://127.0.5.3/4s/b.html";
+            << "HtmlShowViewController" << 3 << false << ""
+            << "http://127.0.5.3/4s/b.html";
         QTest::newRow("web page over the held web page: refresh")
             << QList<QByteArray>{html} << "" << line("{'messagetype':'html','url':'/4s/c.html'}")
-            << "HtmlShowViewController" << 3 << true << "updatehtml" << "http://127.0.5.3/4s/c.html";
+            << "HtmlShowViewController" << 3 << true << "updatehtml"
+            << "http://127.0.5.3/4s/c.html";
         QTest::newRow("web page while the held one lies lower: new screen")
             << QList<QByteArray>{html, pdf} << "" << line("{'messagetype':'html','url':'/4s/d.html'}")
-            << "HtmlShowViewController" << 5 << false << "" << "http://127.0.5.3/4s/d.html";
+            << "HtmlShowViewController" << 5 << false << ""
+            << "http://127.0.5.3/4s/d.html";
         QTest::newRow("document without sourcetype: page images")
-            << none << "" << line("{'workorderid':7,'pdftype':'sign','workorderfileid':70,'pdf':[['p1.jpg']]}")
-            << "ImageSignViewController" << 3 << false << "" << "";
+            << none << ""
+            << line("{'workorderid':7,'pdftype':'sign','workorderfileid':70,'pdf':[['p1.jpg']]}")
+            << "ImageSignViewController" << 3 << false << ""
+            << "";
         QTest::newRow("page images over the held image screen: refresh")
             << QList<QByteArray>{line("{}")} << "" << image << "ImageSignViewController" << 3 << true
-            << "updateimageui" << "";
+            << "updateimageui"
+            << "";
         QTest::newRow("PDF over the image screen: new screen")
-            << QList<QByteArray>{image} << "" << pdf << "PDFSignViewController" << 4 << false << "" << "";
+            << QList<QByteArray>{image} << "" << pdf << "PDFSignViewController" << 4 << false << ""
+            << "";
         QTest::newRow("refresh under an open dialog")
-            << QList<QByteArray>{line("{'sourcetype':'pdf'}")} << "dialog" << pdf << "PDFSignViewController" << 3
-            << true << "updatepdfui" << "";
-        QTest::newRow("new screen over an alert") << QList<QByteArray>{line("{'sourcetype':'pdf'}")} << "alert" << pdf
-                                                  << "PDFSignViewController" << 4 << false << "" << "";
+            << QList<QByteArray>{line("{'sourcetype':'pdf'}")} << "dialog" << pdf << "PDFSignViewController"
+            << 3 << true << "updatepdfui"
+            << "";
+        QTest::newRow("new screen over an alert")
+            << QList<QByteArray>{line("{'sourcetype':'pdf'}")} << "alert" << pdf << "PDFSignViewController"
+            << 4 << false << ""
+            << "";
     }
     void dispatch()
     {

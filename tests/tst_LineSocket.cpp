@@ -18,7 +18,13 @@ const QHostAddress kHost(QStringLiteral("127.0.5.1"));
 
 struct Event
 {
-    enum Kind { Connect, Read, Write, Disconnect };
+    enum Kind
+    {
+        Connect,
+        Read,
+        Write,
+        Disconnect
+    };
     Kind kind = Connect;
     QByteArray data;
     long tag = 0;
@@ -92,10 +98,7 @@ private:
 class Server final
 {
 public:
-    Server()
-    {
-        QVERIFY2(m_server.listen(kHost, 0), qPrintable(m_server.errorString()));
-    }
+    Server() { QVERIFY2(m_server.listen(kHost, 0), qPrintable(m_server.errorString())); }
     [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
 
     [[nodiscard]] bool waitForPeer()
@@ -150,14 +153,16 @@ private Q_SLOTS:
 
         const QList<QByteArray> hello{"hello\n"};
         QTest::newRow("line split over two segments") << QList<QByteArray>{"hel", "lo\n"} << hello << false;
-        QTest::newRow("line feed alone in the last segment") << QList<QByteArray>{"hello", "\n"} << hello << false;
+        QTest::newRow("line feed alone in the last segment")
+            << QList<QByteArray>{"hello", "\n"} << hello << false;
         QTest::newRow("two lines in one segment, reads queued up front")
             << QList<QByteArray>{"one\ntwo\n"} << QList<QByteArray>{"one\n", "two\n"} << false;
         QTest::newRow("two lines in one segment, one read per line received")
             << QList<QByteArray>{"one\ntwo\n"} << QList<QByteArray>{"one\n", "two\n"} << true;
         QTest::newRow("lines straddling segments")
             << QList<QByteArray>{"a\nb", "b\nc", "cc\n"} << QList<QByteArray>{"a\n", "bb\n", "ccc\n"} << true;
-        QTest::newRow("empty line") << QList<QByteArray>{"\n", "x\n"} << QList<QByteArray>{"\n", "x\n"} << true;
+        QTest::newRow("empty line") << QList<QByteArray>{"\n", "x\n"} << QList<QByteArray>{"\n", "x\n"}
+                                    << true;
         QTest::newRow("unfinished line stays unread")
             << QList<QByteArray>{"done\npartial"} << QList<QByteArray>{"done\n"} << true;
         QTest::newRow("carriage return is part of the line")
@@ -329,7 +334,8 @@ private Q_SLOTS:
             writers.emplace_back([&socket, t] { socket.writeData(QByteArray::number(t), 50 + t); });
         for (std::thread &writer : writers)
             writer.join();
-        QVERIFY(waitFor([&] { return recorder->count(Event::Read) == 5 && recorder->count(Event::Write) == 4; }));
+        QVERIFY(
+            waitFor([&] { return recorder->count(Event::Read) == 5 && recorder->count(Event::Write) == 4; }));
         socket.disconnect();
         QVERIFY(waitFor([&] { return recorder->count(Event::Disconnect) == 1; }));
 

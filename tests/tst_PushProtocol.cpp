@@ -27,10 +27,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("identifier and version") << "0123456789abcdef0123456789abcdef" << "3.0"
-                                                << QByteArray("@padid@0123456789abcdef0123456789abcdef@ver@ios-3.0\n")
-                                                << true;
-        QTest::newRow("empty identifier") << "" << "3.0" << QByteArray() << false;
+        QTest::newRow("identifier and version")
+            << "0123456789abcdef0123456789abcdef"
+            << "3.0" << QByteArray("@padid@0123456789abcdef0123456789abcdef@ver@ios-3.0\n") << true;
+        QTest::newRow("empty identifier") << ""
+                                          << "3.0" << QByteArray() << false;
     }
     void greeting()
     {
@@ -64,25 +65,28 @@ private Q_SLOTS:
 
         QTest::newRow("tips") << QByteArray("@tips@welcome\n") << "@tips@welcome\n" << true << true;
         QTest::newRow("heartbeat echo") << QByteArray("@heartjump@\n") << "@heartjump@\n" << true << true;
-        QTest::newRow("spaces and tabs in front") << QByteArray(" \t  @tips@x\n") << "@tips@x\n" << true << true;
-        QTest::newRow("ideographic space in front") << QByteArray("\xe3\x80\x80@heartjump@cok\n")
-                                                    << "@heartjump@cok\n" << true << true;
-        QTest::newRow("no-break space in front") << QByteArray("\xc2\xa0@tips@\n") << "@tips@\n" << true << true;
-        QTest::newRow("carriage return in front is no space") << QByteArray("\r@tips@\n") << "\r@tips@\n" << false
-                                                               << true;
+        QTest::newRow("spaces and tabs in front") << QByteArray(" \t  @tips@x\n") << "@tips@x\n"
+                                                  << true << true;
+        QTest::newRow("ideographic space in front")
+            << QByteArray("\xe3\x80\x80@heartjump@cok\n") << "@heartjump@cok\n"
+            << true << true;
+        QTest::newRow("no-break space in front") << QByteArray("\xc2\xa0@tips@\n") << "@tips@\n"
+                                                 << true << true;
+        QTest::newRow("carriage return in front is no space") << QByteArray("\r@tips@\n") << "\r@tips@\n"
+                                                              << false << true;
         QTest::newRow("marker not at the start") << QByteArray("x@tips@\n") << "x@tips@\n" << false << true;
         QTest::newRow("shortened marker") << QByteArray("@tip@\n") << "@tip@\n" << false << true;
         QTest::newRow("upper-case marker") << QByteArray("@TIPS@\n") << "@TIPS@\n" << false << true;
-        QTest::newRow("message keeps its line feed") << QByteArray("  {\"a\":1}  \n") << "{\"a\":1}  \n" << false
-                                                     << true;
+        QTest::newRow("message keeps its line feed") << QByteArray("  {\"a\":1}  \n") << "{\"a\":1}  \n"
+                                                     << false << true;
         QTest::newRow("no line feed: both ends trimmed") << QByteArray("\t{} \t") << "{}" << false << true;
         QTest::newRow("empty line") << QByteArray("\n") << "\n" << false << true;
         QTest::newRow("Chinese text") << QByteArray("{\"t\":\"\xe7\xad\xbe\"}\n")
                                       << QString::fromUtf8("{\"t\":\"\xe7\xad\xbe\"}\n") << false << true;
-        QTest::newRow("not UTF-8") << QByteArray("{\"t\":\"\xff\xfe\"}\n") << QString::fromUtf8("{\"t\":\"\xff\xfe\"}\n")
-                                   << false << false;
-        QTest::newRow("control line that is not UTF-8") << QByteArray("@tips@\xff\n") << QString::fromUtf8("@tips@\xff\n")
-                                                        << true << false;
+        QTest::newRow("not UTF-8") << QByteArray("{\"t\":\"\xff\xfe\"}\n")
+                                   << QString::fromUtf8("{\"t\":\"\xff\xfe\"}\n") << false << false;
+        QTest::newRow("control line that is not UTF-8")
+            << QByteArray("@tips@\xff\n") << QString::fromUtf8("@tips@\xff\n") << true << false;
     }
     void readLine()
     {
@@ -101,7 +105,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("dispatched");
         QTest::addColumn<QString>("messagetype");
-        QTest::newRow("object") << QByteArray("{\"messagetype\":\"html\",\"url\":\"/a\"}\n") << true << "html";
+        QTest::newRow("object") << QByteArray("{\"messagetype\":\"html\",\"url\":\"/a\"}\n") << true
+                                << "html";
         QTest::newRow("object after spaces") << QByteArray("   {\"messagetype\":\"pdf\"}\n") << true << "pdf";
         QTest::newRow("empty object") << QByteArray("{}\n") << true << "";
         QTest::newRow("array") << QByteArray("[{\"messagetype\":\"html\"}]\n") << false << "";
@@ -111,8 +116,8 @@ private Q_SLOTS:
         QTest::newRow("cut-off JSON") << QByteArray("{\"messagetype\":\"ht\n") << false << "";
         QTest::newRow("empty line") << QByteArray("\n") << false << "";
         QTest::newRow("blank line") << QByteArray(" \t \n") << false << "";
-        QTest::newRow("object in bytes that are not UTF-8") << QByteArray("{\"messagetype\":\"\xc3\x28\"}\n") << false
-                                                            << "";
+        QTest::newRow("object in bytes that are not UTF-8")
+            << QByteArray("{\"messagetype\":\"\xc3\x28\"}\n") << false << "";
     }
     void parseMessage()
     {
@@ -127,8 +132,9 @@ private Q_SLOTS:
 
     void valuesKeepTheirJsonTypes()
     {
-        const std::optional<QJsonObject> message = PushProtocol::parseMessage(PushProtocol::readLine(
-            "{\"workorderid\":1024,\"pdftype\":null,\"workorderfileid\":\"7\",\"pdf\":[[\"a.jpg\",\"b.jpg\"]]}\n"));
+        const std::optional<QJsonObject> message = PushProtocol::parseMessage(
+            PushProtocol::readLine("{\"workorderid\":1024,\"pdftype\":null,\"workorderfileid\":\"7\",\"pdf\":"
+                                   "[[\"a.jpg\",\"b.jpg\"]]}\n"));
         QVERIFY(message);
         QVERIFY(message->value(QLatin1String("workorderid")).isDouble());
         QCOMPARE(message->value(QLatin1String("workorderid")).toInt(), 1024);
@@ -154,8 +160,8 @@ private Q_SLOTS:
 
         // Web page addresses.
         QTest::newRow("baseurl and url joined as they stand")
-            << QByteArray("{'messagetype':'html','baseurl':'http://h/app','url':'/page.html'}") << stored << none
-            << Kind::WebPage << false << "http://h/app/page.html";
+            << QByteArray("{'messagetype':'html','baseurl':'http://h/app','url':'/page.html'}") << stored
+            << none << Kind::WebPage << false << "http://h/app/page.html";
         QTest::newRow("baseurl with slash and url with slash keep both")
             << QByteArray("{'messagetype':'html','baseurl':'http://h/','url':'/p'}") << stored << none
             << Kind::WebPage << false << "http://h//p";
@@ -163,8 +169,8 @@ private Q_SLOTS:
             << QByteArray("{'messagetype':'html','baseurl':'http://h','url':'p'}") << stored << none
             << Kind::WebPage << false << "http://hp";
         QTest::newRow("without baseurl: stored address")
-            << QByteArray("{'messagetype':'html','url':'/4s/x.html'}") << stored << none << Kind::WebPage << false
-            << "http://10.0.0.5:8080/4s/x.html";
+            << QByteArray("{'messagetype':'html','url':'/4s/x.html'}") << stored << none << Kind::WebPage
+            << false << "http://10.0.0.5:8080/4s/x.html";
         QTest::newRow("url without slash runs into the address")
             << QByteArray("{'messagetype':'html','url':'x.html'}") << stored << none << Kind::WebPage << false
             << "http://10.0.0.5:8080x.html";
@@ -172,8 +178,8 @@ private Q_SLOTS:
             << QByteArray("{'messagetype':'html','baseurl':'(null)','url':'/a'}") << stored << none
             << Kind::WebPage << false << "http://10.0.0.5:8080/a";
         QTest::newRow("baseurl JSON null counts as missing")
-            << QByteArray("{'messagetype':'html','baseurl':null,'url':'/a'}") << stored << none << Kind::WebPage
-            << false << "http://10.0.0.5:8080/a";
+            << QByteArray("{'messagetype':'html','baseurl':null,'url':'/a'}") << stored << none
+            << Kind::WebPage << false << "http://10.0.0.5:8080/a";
         QTest::newRow("empty baseurl counts as missing")
             << QByteArray("{'messagetype':'html','baseurl':'','url':'/a'}") << stored << none << Kind::WebPage
             << false << "http://10.0.0.5:8080/a";
@@ -182,32 +188,35 @@ private Q_SLOTS:
             << false << "http://10.0.0.5:8080/a";
         QTest::newRow("missing url is empty") << QByteArray("{'messagetype':'html','baseurl':'http://h/p'}")
                                               << stored << none << Kind::WebPage << false << "http://h/p";
-        QTest::newRow("null url is empty") << QByteArray("{'messagetype':'html','url':null}") << stored << none
-                                           << Kind::WebPage << false << "http://10.0.0.5:8080";
-        QTest::newRow("url that is no text is empty") << QByteArray("{'messagetype':'html','url':[1]}") << stored
-                                                      << none << Kind::WebPage << false << "http://10.0.0.5:8080";
+        QTest::newRow("null url is empty") << QByteArray("{'messagetype':'html','url':null}") << stored
+                                           << none << Kind::WebPage << false << "http://10.0.0.5:8080";
+        QTest::newRow("url that is no text is empty")
+            << QByteArray("{'messagetype':'html','url':[1]}") << stored << none << Kind::WebPage << false
+            << "http://10.0.0.5:8080";
 
         // Kinds.
         QTest::newRow("document without sourcetype: page images")
-            << QByteArray("{'messagetype':'doc','pdf':[]}") << stored << none << Kind::PageImages << false << "";
-        QTest::newRow("sourcetype null: page images") << QByteArray("{'sourcetype':null}") << stored << none
-                                                      << Kind::PageImages << false << "";
-        QTest::newRow("sourcetype img: page images") << QByteArray("{'sourcetype':'img'}") << stored << none
-                                                     << Kind::PageImages << false << "";
-        QTest::newRow("sourcetype pdf: PDF") << QByteArray("{'sourcetype':'pdf'}") << stored << none << Kind::Pdf
-                                             << false << "";
-        QTest::newRow("any other sourcetype text: PDF") << QByteArray("{'sourcetype':'IMG'}") << stored << none
-                                                        << Kind::Pdf << false << "";
-        QTest::newRow("empty sourcetype: PDF") << QByteArray("{'sourcetype':''}") << stored << none << Kind::Pdf
-                                               << false << "";
-        QTest::newRow("sourcetype that is no text: PDF") << QByteArray("{'sourcetype':1}") << stored << none
-                                                         << Kind::Pdf << false << "";
+            << QByteArray("{'messagetype':'doc','pdf':[]}") << stored << none << Kind::PageImages << false
+            << "";
+        QTest::newRow("sourcetype null: page images")
+            << QByteArray("{'sourcetype':null}") << stored << none << Kind::PageImages << false << "";
+        QTest::newRow("sourcetype img: page images")
+            << QByteArray("{'sourcetype':'img'}") << stored << none << Kind::PageImages << false << "";
+        QTest::newRow("sourcetype pdf: PDF")
+            << QByteArray("{'sourcetype':'pdf'}") << stored << none << Kind::Pdf << false << "";
+        QTest::newRow("any other sourcetype text: PDF")
+            << QByteArray("{'sourcetype':'IMG'}") << stored << none << Kind::Pdf << false << "";
+        QTest::newRow("empty sourcetype: PDF")
+            << QByteArray("{'sourcetype':''}") << stored << none << Kind::Pdf << false << "";
+        QTest::newRow("sourcetype that is no text: PDF")
+            << QByteArray("{'sourcetype':1}") << stored << none << Kind::Pdf << false << "";
         QTest::newRow("messagetype HTML in capitals is a document")
-            << QByteArray("{'messagetype':'HTML','url':'/a'}") << stored << none << Kind::PageImages << false << "";
+            << QByteArray("{'messagetype':'HTML','url':'/a'}") << stored << none << Kind::PageImages << false
+            << "";
         QTest::newRow("messagetype that is no text is a document")
             << QByteArray("{'messagetype':['html']}") << stored << none << Kind::PageImages << false << "";
-        QTest::newRow("messagetype null is a document") << QByteArray("{'messagetype':null}") << stored << none
-                                                        << Kind::PageImages << false << "";
+        QTest::newRow("messagetype null is a document")
+            << QByteArray("{'messagetype':null}") << stored << none << Kind::PageImages << false << "";
         QTest::newRow("empty message is a page-image document")
             << QByteArray("{}") << stored << none << Kind::PageImages << false << "";
 
@@ -222,8 +231,8 @@ private Q_SLOTS:
             << QByteArray("{'sourcetype':'img'}") << stored << images << Kind::PageImages << true << "";
         QTest::newRow("PDF over the held image screen: new screen")
             << QByteArray("{'sourcetype':'pdf'}") << stored << images << Kind::Pdf << false << "";
-        QTest::newRow("PDF over the held PDF screen: refresh") << QByteArray("{'sourcetype':'pdf'}") << stored
-                                                               << pdf << Kind::Pdf << true << "";
+        QTest::newRow("PDF over the held PDF screen: refresh")
+            << QByteArray("{'sourcetype':'pdf'}") << stored << pdf << Kind::Pdf << true << "";
         QTest::newRow("images over the held web page screen: new screen")
             << QByteArray("{}") << stored << web << Kind::PageImages << false << "";
     }

@@ -37,14 +37,15 @@ private Q_SLOTS:
 
         const QByteArray greeting("@padid@00ff@ver@ios-3.0\n");
         QTest::newRow("greeting") << QList<QByteArray>{greeting} << QList<int>{Kind::Greeting} << "00ff";
-        QTest::newRow("greeting in pieces") << QList<QByteArray>{"@padid@00", "ff@ver@ios-3.0", "\n"}
-                                            << QList<int>{Kind::Greeting} << "00ff";
+        QTest::newRow("greeting in pieces")
+            << QList<QByteArray>{"@padid@00", "ff@ver@ios-3.0", "\n"} << QList<int>{Kind::Greeting} << "00ff";
         QTest::newRow("acknowledgements back to back, split in the middle")
             << QList<QByteArray>{"okok", "o", "k"} << QList<int>{Kind::Ack, Kind::Ack, Kind::Ack} << "";
         QTest::newRow("heartbeat between acknowledgements")
-            << QList<QByteArray>{"ok@heartjump@cok\nok"} << QList<int>{Kind::Ack, Kind::Heartbeat, Kind::Ack} << "";
-        QTest::newRow("anything else") << QList<QByteArray>{"hello\n", "oops\n"} << QList<int>{Kind::Other, Kind::Other}
-                                       << "";
+            << QList<QByteArray>{"ok@heartjump@cok\nok"} << QList<int>{Kind::Ack, Kind::Heartbeat, Kind::Ack}
+            << "";
+        QTest::newRow("anything else")
+            << QList<QByteArray>{"hello\n", "oops\n"} << QList<int>{Kind::Other, Kind::Other} << "";
     }
     void recordsWhatThePadWrites()
     {
@@ -85,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(client.waitForConnected(5000));
         QVERIFY(waitFor([&] { return m_server.pads().size() == 1; }));
         const int id = m_server.lastPad();
-        const QByteArray line = PushServer::messageLine(QJsonObject{{"messagetype", "html"}, {"url", "/a b"}});
+        const QByteArray line =
+            PushServer::messageLine(QJsonObject{{"messagetype", "html"}, {"url", "/a b"}});
         QCOMPARE(line, QByteArray("{\"messagetype\":\"html\",\"url\":\"/a b\"}\n"));
         QVERIFY(m_server.send(id, line));
         QVERIFY(client.waitForReadyRead(5000));
@@ -134,7 +136,8 @@ private Q_SLOTS:
         client.connectToHost(kHost, PushServer::kPort);
         QVERIFY(client.waitForConnected(5000));
         client.write("@padid@feed@ver@ios-3.0\n");
-        QVERIFY(waitFor([&] { return m_server.pads().size() == 1 && !m_server.pads().at(0).padid.isEmpty(); }));
+        QVERIFY(
+            waitFor([&] { return m_server.pads().size() == 1 && !m_server.pads().at(0).padid.isEmpty(); }));
         const int pad = m_server.lastPad();
 
         QNetworkAccessManager network;
@@ -159,7 +162,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(pushed->rawHeader("Location"), QByteArray("/admin"));
-        QVERIFY(waitFor([&] { return client.canReadLine() || (client.waitForReadyRead(50) && client.canReadLine()); }));
+        QVERIFY(waitFor(
+            [&] { return client.canReadLine() || (client.waitForReadyRead(50) && client.canReadLine()); }));
         const QByteArray line = client.readLine();
         QVERIFY(line.endsWith('\n'));
         const QJsonObject message = QJsonDocument::fromJson(line).object();
@@ -175,7 +179,8 @@ private Q_SLOTS:
         QCOMPARE(documents.size(), 2);
         // Page images come as one array of page addresses per document, PDF files as one address each.
         const QJsonValue first = documents.at(0);
-        const QString address = kind == QLatin1String("img") ? first.toArray().at(0).toString() : first.toString();
+        const QString address =
+            kind == QLatin1String("img") ? first.toArray().at(0).toString() : first.toString();
         QVERIFY2(address.startsWith(http.baseUrl() + "/samples/"), qPrintable(address));
     }
 

@@ -16,9 +16,7 @@ class Worker final : public QObject
 {
 public:
     Worker(LineSocket &owner, std::weak_ptr<LineSocketDelegate> delegate)
-        : m_owner(owner)
-        , m_delegate(std::move(delegate))
-        , m_socket(new QTcpSocket(this))
+        : m_owner(owner), m_delegate(std::move(delegate)), m_socket(new QTcpSocket(this))
     {
         // The push connection goes straight to the server, whatever proxy the desktop names.
         m_socket->setProxy(QNetworkProxy::NoProxy);
@@ -80,8 +78,7 @@ private:
         long tag = 0;
     };
 
-    template <typename F>
-    void callDelegate(F &&call)
+    template <typename F> void callDelegate(F &&call)
     {
         if (std::shared_ptr<LineSocketDelegate> delegate = m_delegate.lock())
             call(*delegate);
@@ -109,7 +106,9 @@ private:
     {
         const qint64 size = write.data.size();
         if (size == 0) {
-            callDelegate([this, tag = write.tag](LineSocketDelegate &d) { d.socketDidWriteDataWithTag(m_owner, tag); });
+            callDelegate([this, tag = write.tag](LineSocketDelegate &d) {
+                d.socketDidWriteDataWithTag(m_owner, tag);
+            });
             return;
         }
         m_inFlight.push_back({size, write.tag});
@@ -126,7 +125,8 @@ private:
             if (front.remaining == 0) {
                 const long tag = front.tag;
                 m_inFlight.pop_front();
-                callDelegate([this, tag](LineSocketDelegate &d) { d.socketDidWriteDataWithTag(m_owner, tag); });
+                callDelegate(
+                    [this, tag](LineSocketDelegate &d) { d.socketDidWriteDataWithTag(m_owner, tag); });
                 if (!m_connected)
                     return;
             }
@@ -156,7 +156,8 @@ private:
             m_scanned = 0;
             const long tag = m_reads.front();
             m_reads.pop_front();
-            callDelegate([this, &line, tag](LineSocketDelegate &d) { d.socketDidReadData(m_owner, line, tag); });
+            callDelegate(
+                [this, &line, tag](LineSocketDelegate &d) { d.socketDidReadData(m_owner, line, tag); });
         }
     }
 
@@ -199,8 +200,7 @@ private:
 using LineSocketDetail::Worker;
 
 LineSocket::LineSocket(std::weak_ptr<LineSocketDelegate> delegate)
-    : m_thread(new QThread)
-    , m_worker(new Worker(*this, std::move(delegate)))
+    : m_thread(new QThread), m_worker(new Worker(*this, std::move(delegate)))
 {
     m_thread->setObjectName(QStringLiteral("LineSocket"));
     m_worker->moveToThread(m_thread);
@@ -235,26 +235,30 @@ bool LineSocket::connectToHost(const QString &host, quint16 port, QString *error
         return false;
     }
     Worker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, host, port] { worker->startConnect(host, port); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, host, port] { worker->startConnect(host, port); }, Qt::QueuedConnection);
     return true;
 }
 
 void LineSocket::readDataToNewline(long tag)
 {
     Worker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, tag] { worker->queueRead(tag); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, tag] { worker->queueRead(tag); }, Qt::QueuedConnection);
 }
 
 void LineSocket::writeData(const QByteArray &data, long tag)
 {
     Worker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, data, tag] { worker->queueWrite(data, tag); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, data, tag] { worker->queueWrite(data, tag); }, Qt::QueuedConnection);
 }
 
 void LineSocket::disconnect()
 {
     Worker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->requestDisconnect(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->requestDisconnect(); }, Qt::QueuedConnection);
 }
 
 bool LineSocket::isConnected() const

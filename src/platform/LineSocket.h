@@ -68,7 +68,12 @@ public:
 
 private:
     friend class LineSocketDetail::Worker;
-    enum class State { Disconnected, Connecting, Connected };
+    enum class State
+    {
+        Disconnected,
+        Connecting,
+        Connected
+    };
 
     std::atomic<State> m_state{State::Disconnected};
     QThread *m_thread = nullptr;

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 RepeatingTimer::RepeatingTimer(Interval interval, std::function<bool()> fire)
-    : m_interval(std::max(interval, Interval(1)))
-    , m_shared(std::make_shared<Shared>())
+    : m_interval(std::max(interval, Interval(1))), m_shared(std::make_shared<Shared>())
 {
     m_shared->fire = std::move(fire);
     m_thread = std::thread([shared = m_shared, period = m_interval] { run(shared, period); });

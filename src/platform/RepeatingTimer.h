@@ -19,16 +19,17 @@ public:
     using Interval = std::chrono::milliseconds;
 
     template <typename T>
-    [[nodiscard]] static std::unique_ptr<RepeatingTimer> scheduledTimer(Interval interval, std::weak_ptr<T> target,
-                                                                        void (T::*selector)())
+    [[nodiscard]] static std::unique_ptr<RepeatingTimer>
+    scheduledTimer(Interval interval, std::weak_ptr<T> target, void (T::*selector)())
     {
-        return std::unique_ptr<RepeatingTimer>(new RepeatingTimer(interval, [target = std::move(target), selector] {
-            std::shared_ptr<T> strong = target.lock();
-            if (!strong)
-                return false;
-            ((*strong).*selector)();
-            return true;
-        }));
+        return std::unique_ptr<RepeatingTimer>(
+            new RepeatingTimer(interval, [target = std::move(target), selector] {
+                std::shared_ptr<T> strong = target.lock();
+                if (!strong)
+                    return false;
+                ((*strong).*selector)();
+                return true;
+            }));
     }
 
     ~RepeatingTimer();

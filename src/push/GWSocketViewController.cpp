@@ -6,8 +6,8 @@
 #include "common/SvUDIDTools.h"
 #include "network/ApiUrls.h"
 #include "platform/Button.h"
-#include "platform/DeviceIdentifier.h"
 #include "platform/Device.h"
+#include "platform/DeviceIdentifier.h"
 #include "platform/Dispatch.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
@@ -45,12 +45,10 @@ void GWSocketViewController::viewDidLoad()
 {
     KQViewController::viewDidLoad();
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, UIApplicationDidBecomeActiveNotification, [this](const Notification &) {
-        didBecomeActive();
-    });
-    center.addObserver(this, UIApplicationDidEnterBackgroundNotification, [this](const Notification &) {
-        didEnterBackground();
-    });
+    center.addObserver(this, UIApplicationDidBecomeActiveNotification,
+                       [this](const Notification &) { didBecomeActive(); });
+    center.addObserver(this, UIApplicationDidEnterBackgroundNotification,
+                       [this](const Notification &) { didEnterBackground(); });
     if (!SvUDIDTools::getSocketAddress().isEmpty())
         connectSocket();
 }
@@ -200,7 +198,8 @@ void GWSocketViewController::didEnterBackground()
 
 void GWSocketViewController::timeopen()
 {
-    auto timer = RepeatingTimer::scheduledTimer(m_heartbeatInterval, weak_from_this(), &GWSocketViewController::timerFunc);
+    auto timer = RepeatingTimer::scheduledTimer(m_heartbeatInterval, weak_from_this(),
+                                                &GWSocketViewController::timerFunc);
     QMutexLocker lock(&m_timerMutex);
     m_timerepet.swap(timer);
     // The replaced timer stops as it goes out of scope.
@@ -324,8 +323,7 @@ void GWSocketViewController::push(const ViewControllerPtr &vc)
 
 namespace {
 
-template <typename Screen>
-void setDocument(Screen &screen, const QJsonObject &message)
+template <typename Screen> void setDocument(Screen &screen, const QJsonObject &message)
 {
     screen.setWorkid(message.value(QLatin1String("workorderid")));
     screen.setPdftype(message.value(QLatin1String("pdftype")));
@@ -338,7 +336,8 @@ void setDocument(Screen &screen, const QJsonObject &message)
 void GWSocketViewController::handleData(const QJsonObject &message)
 {
     SvUDIDTools::playMp3();
-    const PushProtocol::Route route = PushProtocol::route(message, SvUDIDTools::getSocketAddress(), heldKindOnTop());
+    const PushProtocol::Route route =
+        PushProtocol::route(message, SvUDIDTools::getSocketAddress(), heldKindOnTop());
     const QString notification = PushProtocol::updateNotification(route.kind);
     switch (route.kind) {
     case PushProtocol::DocumentKind::WebPage:

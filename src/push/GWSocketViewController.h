@@ -77,7 +77,10 @@ public:
     // Settings for tests, before the screen is pushed: the heartbeat's interval and where the device
     // identifier comes from (by default the platform's persistent identifier).
     void setHeartbeatInterval(std::chrono::milliseconds interval) { m_heartbeatInterval = interval; }
-    void setDeviceIdentifierSource(std::function<QString()> source) { m_identifierSource = std::move(source); }
+    void setDeviceIdentifierSource(std::function<QString()> source)
+    {
+        m_identifierSource = std::move(source);
+    }
 
     // Socket callbacks: on the socket's thread, one at a time.
     void socketDidConnectToHost(LineSocket &sock, const QString &host, quint16 port) override;

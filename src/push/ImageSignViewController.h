@@ -4,11 +4,11 @@
 
 #include <QJsonValue>
 
-// Shows a pushed document set of documents made of page images: pdfarry holds one array of page-image addresses per document.
-// Its inputs are set by the push screen before the push or, while the screen is on top, just before
-// it posts "updateimageui", on which the screen shows the set again from its first document. They hold the
-// pushed message's values unchanged, in the types the JSON gave; a missing key leaves them undefined.
-// Main thread.
+// Shows a pushed document set of documents made of page images: pdfarry holds one array of page-image
+// addresses per document. Its inputs are set by the push screen before the push or, while the screen is on
+// top, just before it posts "updateimageui", on which the screen shows the set again from its first document.
+// They hold the pushed message's values unchanged, in the types the JSON gave; a missing key leaves them
+// undefined. Main thread.
 class ImageSignViewController final : public KQViewController
 {
     Q_OBJECT

@@ -23,7 +23,8 @@ public:
     [[nodiscard]] static QByteArray heartbeatLine();
     [[nodiscard]] static QByteArray acknowledgement();
     // "@padid@<id>@ver@ios-<short version>" and a line feed; none for an empty identifier.
-    [[nodiscard]] static std::optional<QByteArray> greetingLine(const QString &padid, const QString &shortVersion);
+    [[nodiscard]] static std::optional<QByteArray> greetingLine(const QString &padid,
+                                                                const QString &shortVersion);
 
     // A line as the server sent it, line feed included.
     struct ReceivedLine
@@ -44,7 +45,12 @@ public:
     // dispatched. Such lines have been acknowledged already.
     [[nodiscard]] static std::optional<QJsonObject> parseMessage(const ReceivedLine &line);
 
-    enum class DocumentKind { WebPage, PageImages, Pdf };
+    enum class DocumentKind
+    {
+        WebPage,
+        PageImages,
+        Pdf
+    };
     struct Route
     {
         DocumentKind kind = DocumentKind::PageImages;

@@ -12,9 +12,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,7 +87,8 @@ double roundTrips(PushServer &server, int pad, const QByteArray &line)
         const int acks = server.count(Kind::Ack, pad);
         clock.start();
         server.send(pad, line);
-        if (!spinUntil(server, [&] { return server.count(Kind::Ack, pad) > acks; }, 5000))
+        if (!spinUntil(
+                server, [&] { return server.count(Kind::Ack, pad) > acks; }, 5000))
             qFatal("no acknowledgement");
         times.append(clock.nsecsElapsed() / 1000);
     }
@@ -98,7 +99,8 @@ QByteArray burst()
 {
     QByteArray lines;
     for (int i = 1; i <= kBurst; ++i)
-        lines += QByteArrayLiteral("{\"sourcetype\":\"img\",\"workorderid\":") + QByteArray::number(i) + "}\n";
+        lines +=
+            QByteArrayLiteral("{\"sourcetype\":\"img\",\"workorderid\":") + QByteArray::number(i) + "}\n";
     return lines;
 }
 
@@ -128,7 +130,8 @@ int main(int argc, char *argv[])
     clock.start();
     const int echoAcks = server.count(Kind::Ack, echoPad);
     server.send(echoPad, burst());
-    if (!spinUntil(server, [&] { return server.count(Kind::Ack, echoPad) == echoAcks + kBurst; }, 60000))
+    if (!spinUntil(
+            server, [&] { return server.count(Kind::Ack, echoPad) == echoAcks + kBurst; }, 60000))
         qFatal("echo burst incomplete");
     const double echoBurstMs = clock.nsecsElapsed() / 1e6;
     server.drop(echoPad);
@@ -148,14 +151,15 @@ int main(int argc, char *argv[])
     // Every message after the first refreshes the image screen on top; its workid tells the order.
     QList<int> order;
     QObject observer;
-    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("updateimageui"), [&](const Notification &) {
-        order.append(screen->imagesign()->workid().toInt());
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, QStringLiteral("updateimageui"),
+        [&](const Notification &) { order.append(screen->imagesign()->workid().toInt()); });
     const int acks = server.count(Kind::Ack, pad);
     clock.start();
     server.send(pad, burst());
-    if (!spinUntil(server, [&] { return server.count(Kind::Ack, pad) == acks + kBurst && order.size() == kBurst; },
-                   60000))
+    if (!spinUntil(
+            server, [&] { return server.count(Kind::Ack, pad) == acks + kBurst && order.size() == kBurst; },
+            60000))
         qFatal("push burst incomplete: %d acks, %d dispatched", int(server.count(Kind::Ack, pad) - acks),
                int(order.size()));
     const double pushBurstMs = clock.nsecsElapsed() / 1e6;
@@ -165,8 +169,10 @@ int main(int argc, char *argv[])
 
     std::printf("round trip line -> ok (median of %d): raw echo %.0f us, push screen %.0f us, ratio %.2f\n",
                 kRoundTrips, echoRoundTrip, pushRoundTrip, pushRoundTrip / echoRoundTrip);
-    std::printf("burst of %d messages: raw echo %.1f ms (acked), push screen %.1f ms (acked and dispatched%s), "
-                "ratio %.2f\n",
-                kBurst, echoBurstMs, pushBurstMs, inOrder ? " in order" : ", OUT OF ORDER", pushBurstMs / echoBurstMs);
+    std::printf(
+        "burst of %d messages: raw echo %.1f ms (acked), push screen %.1f ms (acked and dispatched%s), "
+        "ratio %.2f\n",
+        kBurst, echoBurstMs, pushBurstMs, inOrder ? " in order" : ", OUT OF ORDER",
+        pushBurstMs / echoBurstMs);
     return inOrder ? 0 : 1;
 }

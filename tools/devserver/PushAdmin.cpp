@@ -27,9 +27,7 @@ constexpr SampleName kSamples[] = {
 } // namespace
 
 PushAdmin::PushAdmin(HttpStandIn *http, PushServer *push, QObject *parent)
-    : QObject(parent)
-    , m_http(http)
-    , m_push(push)
+    : QObject(parent), m_http(http), m_push(push)
 {
     m_http->script(QLatin1String(kAdminPath), [this](const HttpStandIn::Request &) {
         return HttpStandIn::Reply::raw(page(), "text/html;charset=UTF-8");
@@ -71,13 +69,17 @@ QJsonObject PushAdmin::sampleMessage(Sample sample, const QString &base, int wor
         QJsonArray documents;
         for (const int id : {fileId, fileId + 1})
             documents.append(QJsonArray::fromStringList(DealershipReplies::pageUrls(base, id)));
-        return {{"messagetype", "pdf"}, {"sourcetype", "img"}, {"workorderid", workOrderId}, {"pdftype", "sign"},
-                {"workorderfileid", fileId}, {"pdf", documents}};
+        return {{"messagetype", "pdf"}, {"sourcetype", "img"},       {"workorderid", workOrderId},
+                {"pdftype", "sign"},    {"workorderfileid", fileId}, {"pdf", documents}};
     }
     case Sample::Pdf:
-        return {{"messagetype", "pdf"}, {"sourcetype", "pdf"}, {"workorderid", workOrderId}, {"pdftype", "sign"},
+        return {{"messagetype", "pdf"},
+                {"sourcetype", "pdf"},
+                {"workorderid", workOrderId},
+                {"pdftype", "sign"},
                 {"workorderfileid", fileId},
-                {"pdf", QJsonArray{DealershipReplies::pdfUrl(base, fileId), DealershipReplies::pdfUrl(base, fileId + 1)}}};
+                {"pdf", QJsonArray{DealershipReplies::pdfUrl(base, fileId),
+                                   DealershipReplies::pdfUrl(base, fileId + 1)}}};
     }
     return {};
 }
@@ -107,14 +109,17 @@ QByteArray PushAdmin::page() const
     for (const PushServer::Pad &pad : pads) {
         QString buttons;
         for (const SampleName &name : kSamples) {
-            buttons += QStringLiteral("<form method=\"post\" action=\"%1\"><input type=\"hidden\" name=\"pad\" value=\"%2\">"
-                                      "<input type=\"hidden\" name=\"kind\" value=\"%3\"><button>%4</button></form>")
-                           .arg(QLatin1String(kPushPath))
-                           .arg(pad.id)
-                           .arg(QLatin1String(name.field), QLatin1String(name.label));
+            buttons +=
+                QStringLiteral(
+                    "<form method=\"post\" action=\"%1\"><input type=\"hidden\" name=\"pad\" value=\"%2\">"
+                    "<input type=\"hidden\" name=\"kind\" value=\"%3\"><button>%4</button></form>")
+                    .arg(QLatin1String(kPushPath))
+                    .arg(pad.id)
+                    .arg(QLatin1String(name.field), QLatin1String(name.label));
         }
         // One substitution for every cell: text that came from a pad is never scanned for markers.
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td></tr>")
+        rows += QStringLiteral(
+                    "<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td></tr>")
                     .arg(QString::number(pad.id),
                          pad.padid.isEmpty() ? QStringLiteral("(no greeting)") : pad.padid.toHtmlEscaped(),
                          pad.version.toHtmlEscaped(), pad.peer.toString().toHtmlEscaped(),
@@ -124,21 +129,26 @@ QByteArray PushAdmin::page() const
     if (pads.isEmpty()) {
         // The device takes its stored address whole as the push host, so a port in it defeats push.
         const QString address = m_http->serverAddress();
-        const QString hint = address.contains(QLatin1Char(':'))
-            ? QStringLiteral(" The device uses the whole address as the push host: serve HTTP on port 80 "
-                             "(--port 80) and enter the address without a port.")
-            : QString();
-        rows = QStringLiteral("<tr><td colspan=\"7\">No pad is connected. Open the advisor screen on a device whose "
-                              "server address is %1.%2</td></tr>")
+        const QString hint =
+            address.contains(QLatin1Char(':'))
+                ? QStringLiteral(" The device uses the whole address as the push host: serve HTTP on port 80 "
+                                 "(--port 80) and enter the address without a port.")
+                : QString();
+        rows = QStringLiteral(
+                   "<tr><td colspan=\"7\">No pad is connected. Open the advisor screen on a device whose "
+                   "server address is %1.%2</td></tr>")
                    .arg(address.toHtmlEscaped(), hint);
     }
-    const QString html = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"5\">"
-        "<title>padsign push admin</title><style>body{font-family:sans-serif;margin:2em}"
-        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.4em .6em}form{display:inline}"
-        "button{margin-right:.4em}</style></head><body><h1>Connected pads</h1>"
-        "<table><tr><th>#</th><th>Device identifier</th><th>Version</th><th>Address</th><th>Heartbeats</th>"
-        "<th>Acknowledged</th><th>Push</th></tr>%1</table></body></html>")
-                             .arg(rows);
+    const QString html =
+        QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"5\">"
+            "<title>padsign push admin</title><style>body{font-family:sans-serif;margin:2em}"
+            "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.4em "
+            ".6em}form{display:inline}"
+            "button{margin-right:.4em}</style></head><body><h1>Connected pads</h1>"
+            "<table><tr><th>#</th><th>Device "
+            "identifier</th><th>Version</th><th>Address</th><th>Heartbeats</th>"
+            "<th>Acknowledged</th><th>Push</th></tr>%1</table></body></html>")
+            .arg(rows);
     return html.toUtf8();
 }

@@ -16,13 +16,19 @@ class PushAdmin final : public QObject
 {
     Q_OBJECT
 public:
-    enum class Sample { WebPage, PageImages, Pdf };
+    enum class Sample
+    {
+        WebPage,
+        PageImages,
+        Pdf
+    };
 
     PushAdmin(HttpStandIn *http, PushServer *push, QObject *parent = nullptr);
     ~PushAdmin() override;
 
     // A sample message of the kind, its documents served by the HTTP side under base ("http://host:port").
-    [[nodiscard]] static QJsonObject sampleMessage(Sample sample, const QString &base, int workOrderId, int fileId);
+    [[nodiscard]] static QJsonObject sampleMessage(Sample sample, const QString &base, int workOrderId,
+                                                   int fileId);
     // Pushes a sample to the pad; false when the pad is not connected.
     bool pushSample(int pad, Sample sample);
 

@@ -13,9 +13,7 @@ const QByteArray kHeartbeat = QByteArrayLiteral("@heartjump@cok\n");
 
 } // namespace
 
-PushServer::PushServer(QObject *parent)
-    : QObject(parent)
-    , m_server(new QTcpServer(this))
+PushServer::PushServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     m_clock.start();
     connect(m_server, &QTcpServer::newConnection, this, &PushServer::accept);
@@ -202,7 +200,8 @@ void PushServer::receive(int id)
         if (line == kHeartbeat) {
             record(connection, Record::Heartbeat, line);
         } else if (line.startsWith(kGreetingPrefix) && line.contains(kVersionMark)) {
-            const QByteArray body = line.mid(kGreetingPrefix.size(), line.size() - kGreetingPrefix.size() - 1);
+            const QByteArray body =
+                line.mid(kGreetingPrefix.size(), line.size() - kGreetingPrefix.size() - 1);
             const qsizetype mark = body.lastIndexOf(kVersionMark);
             connection.pad.padid = QString::fromUtf8(body.left(mark));
             connection.pad.version = QString::fromUtf8(body.mid(mark + kVersionMark.size()));

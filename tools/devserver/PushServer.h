@@ -28,7 +28,13 @@ public:
 
     struct Record
     {
-        enum Kind { Greeting, Heartbeat, Ack, Other };
+        enum Kind
+        {
+            Greeting,
+            Heartbeat,
+            Ack,
+            Other
+        };
         int pad = 0;
         Kind kind = Other;
         // As received: the line with its line feed, or the two bytes "ok".
