@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "common/LZNavigationController.h"
+#include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
 #include "devserver/PushServer.h"
+#include "platform/AlertController.h"
 #include "platform/Button.h"
 #include "platform/DeviceIdentifier.h"
 #include "platform/Image.h"
@@ -10,6 +12,7 @@
 #include "platform/NavigationBar.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemSound.h"
+#include "platform/View.h" // SetIPAlert.h hands out its views without defining them
 #include "platform/Window.h"
 #include "push/GWSocketViewController.h"
 #include "push/HtmlShowViewController.h"
@@ -430,17 +433,19 @@ private Q_SLOTS:
             QVERIFY(deliver(opened, earlier, 1, 1));
         ViewController *topBefore = app.navigation()->topViewController();
 
-        std::unique_ptr<QWidget> dialog;
+        QPointer<SetIPAlert> dialog;
         if (cover == QLatin1String("dialog")) {
-            // A popup is a view over the window, not a controller.
-            dialog = std::make_unique<QWidget>(app.window());
-            dialog->setGeometry(app.window()->rect());
+            // A popup dialog is a view over the window, not a controller.
+            dialog = KQView::init<SetIPAlert>();
             dialog->show();
-            dialog->raise();
+            QVERIFY(dialog->isVisible());
             QCOMPARE(GWSocketViewController::theTopviewControler(), topBefore);
         } else if (cover == QLatin1String("alert")) {
-            topBefore->presentViewController(ViewController::make<KQViewController>(), false);
-            QVERIFY(GWSocketViewController::theTopviewControler() == topBefore->presentedViewController());
+            // A page's script alert: an alert controller that the document screen presents.
+            auto alert = AlertController::alertControllerWithTitle(QString(), QStringLiteral("page says"));
+            alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default);
+            topBefore->presentViewController(alert, false);
+            QCOMPARE(GWSocketViewController::theTopviewControler(), alert.get());
         }
 
         NotificationLog log;
@@ -470,6 +475,8 @@ private Q_SLOTS:
         }
         if (cover == QLatin1String("alert"))
             topBefore->dismissViewControllerAnimated(false);
+        if (dialog)
+            dialog->dismiss();
     }
 
     void reconnectsFourSecondsAfterTheServerDrops()
