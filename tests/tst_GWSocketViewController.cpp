@@ -20,10 +20,17 @@
 #include "push/PDFSignViewController.h"
 #include "support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTimer>
 
 using namespace TestSupport;
@@ -535,6 +542,46 @@ private Q_SLOTS:
         QCOMPARE(errors, 1);
         QVERIFY(waitFor([&] { return errors == 2; }, 2500));
         QCOMPARE(m_server->acceptedCount(), accepted);
+    }
+
+    void connectWhileAnAttemptIsUnderWay()
+    {
+        // A listener whose accept queue is full drops further handshakes: an attempt to it stays under
+        // way for minutes, as one to an unreachable host would.
+        const QHostAddress silent(QStringLiteral("127.0.5.4"));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(PushServer::kPort);
+        address.sin_addr.s_addr = htonl(silent.toIPv4Address());
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(fd, 0) == 0);
+        const auto closeListener = qScopeGuard([fd] { ::close(fd); });
+        QTcpSocket filler;
+        filler.connectToHost(silent, PushServer::kPort);
+        QVERIFY(filler.waitForConnected(2000));
+
+        SvUDIDTools::setSocketAddress(silent.toString());
+        AppHarness app;
+        auto screen = ViewController::make<GWSocketViewController>();
+        app.navigation()->pushViewController(screen, false);
+        QTest::qWait(300);
+        QVERIFY(screen->socket() && !screen->socket()->isConnected() && !screen->socket()->isDisconnected());
+        QCOMPARE(hudForm(), ProgressHUD::Form::None);
+
+        // Becoming active while the attempt is under way: the new one cannot start.
+        screen->didBecomeActive();
+        QCOMPARE(hudForm(), ProgressHUD::Form::Error);
+        QCOMPARE(hudText(), kFailed);
+        QVERIFY(showsImage(screen->statusbtn(), "lianjieno"));
+        KQHUDDismiss();
+        // ... and its retry 4 s later meets the same attempt, and says so again.
+        QTest::qWait(3500);
+        QCOMPARE(hudForm(), ProgressHUD::Form::None);
+        QVERIFY(waitFor([] { return hudText() == kFailed && hudForm() == ProgressHUD::Form::Error; }, 1500));
     }
 
     void leavingClosesWithoutRetry_data()
