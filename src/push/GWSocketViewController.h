@@ -52,7 +52,8 @@ public:
     void didEnterBackground();
     // The dispatcher of a pushed message.
     void handleData(const QJsonObject &message);
-    // The controller on top: the window's root, then what is presented, then a stack's top screen.
+    // The controller on top: from the window's root through presented controllers and stacks' top
+    // screens; a view laid over the window (a popup dialog) does not count.
     [[nodiscard]] static ViewController *theTopviewControler();
     void backaction();
 
