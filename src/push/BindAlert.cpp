@@ -52,6 +52,7 @@ View *line(QWidget *parent, const QRectF &frame)
 
 BindAlert::BindAlert(QWidget *parent) : PopupView(parent)
 {
+    setObjectName(QStringLiteral("BindAlert"));
     loadview();
 }
 
