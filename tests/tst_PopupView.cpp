@@ -146,7 +146,9 @@ private Q_SLOTS:
         QCOMPARE(QRectF(dialog->geometry()), QRectF(0, 0, 768, 1024));
         QVERIFY(dialog->isPopping());
         QVERIFY(dialog->currentScale() < 0.05);
-        screenshot(app.window(), "popup-popping");
+        // Past the middle the card overshoots its size before settling.
+        QVERIFY(waitFor([&] { return dialog->currentScale() > 1.05; }, 1000));
+        screenshot(app.window(), "popup-overshoot");
         QVERIFY(waitFor([&] { return !dialog->isPopping(); }, 1000));
         QVERIFY(clock.elapsed() >= 380);
         QVERIFY(dialog->alertview()->isVisible());

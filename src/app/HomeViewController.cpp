@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
+#include "push/GWSocketViewController.h"
 
 #include <QLabel>
 
@@ -62,6 +63,9 @@ void HomeViewController::btnaction(Button *sender)
 {
     switch (sender->tag()) {
     case 1:
+        if (NavigationController *nav = navigationController())
+            nav->pushViewController(ViewController::make<GWSocketViewController>(), true);
+        break;
     case 2:
         break;
     default:
