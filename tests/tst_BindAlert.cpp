@@ -94,8 +94,7 @@ private Q_SLOTS:
 
         auto *box = find<View>(alertview, "fieldBox");
         QVERIFY(box);
-        QCOMPARE(frameIn(box, alertview),
-                 QRectF(15, titleFrame.bottom() + 15, card.width() - 30, boxHeight));
+        QCOMPARE(frameIn(box, alertview), QRectF(15, titleFrame.bottom() + 15, card.width() - 30, boxHeight));
         QCOMPARE(box->borderColor(), QColor(234, 234, 234));
         QCOMPARE(box->cornerRadius(), 4.0);
         QVERIFY(box->clipsToBounds());
@@ -117,7 +116,8 @@ private Q_SLOTS:
             TextField *field;
             QString placeholder;
             bool secure;
-        } fields[] = {{username, QStringLiteral("请输入工号"), false}, {password, QStringLiteral("请输入密码"), true}};
+        } fields[] = {{username, QStringLiteral("请输入工号"), false},
+                      {password, QStringLiteral("请输入密码"), true}};
         for (const auto &f : fields) {
             QCOMPARE(f.field->placeholderText(), f.placeholder);
             QCOMPARE(f.field->placeholderColor(), QColor(180, 180, 180));
@@ -164,7 +164,8 @@ private Q_SLOTS:
         QTest::newRow("password empty") << QStringLiteral("8001") << QString() << false;
         QTest::newRow("staff number empty") << QString() << QStringLiteral("123456") << false;
         QTest::newRow("both filled") << QStringLiteral("8001") << QStringLiteral("123456") << true;
-        QTest::newRow("spaces are kept and count as filled") << QStringLiteral(" 80 01 ") << QStringLiteral("  ") << true;
+        QTest::newRow("spaces are kept and count as filled")
+            << QStringLiteral(" 80 01 ") << QStringLiteral("  ") << true;
     }
     void confirm()
     {

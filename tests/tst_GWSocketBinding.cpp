@@ -34,11 +34,14 @@ const QString kLoginPath = QStringLiteral("/4s/login_in4mob.json");
 const QString kBindPath = QStringLiteral("/4s/workorder/bindpadinfo.json");
 const QString kSignPicPath = QStringLiteral("/4s/settingmysignpic.json");
 
-enum class Flow { Binding, OwnSignature };
+enum class Flow
+{
+    Binding,
+    OwnSignature
+};
 
 // The dialogs of the type over the window, once they have popped in.
-template <typename T>
-QList<T *> shown(QWidget *window)
+template <typename T> QList<T *> shown(QWidget *window)
 {
     QList<T *> out;
     for (T *dialog : window->findChildren<T *>())
@@ -108,15 +111,16 @@ class tst_GWSocketBinding : public QObject
     bool connected(const std::shared_ptr<GWSocketViewController> &screen)
     {
         const bool up = waitFor([&] {
-            return screen->socket() && screen->socket()->isConnected() && !m_push->pads().isEmpty()
-                   && hudText() == QStringLiteral("连接成功");
+            return screen->socket() && screen->socket()->isConnected() && !m_push->pads().isEmpty() &&
+                   hudText() == QStringLiteral("连接成功");
         });
         KQHUDDismiss();
         return up;
     }
 
     // Opens the flow's credential dialog from the push screen.
-    BindAlert *openCredentials(AppHarness &app, const std::shared_ptr<GWSocketViewController> &screen, Flow flow)
+    BindAlert *openCredentials(AppHarness &app, const std::shared_ptr<GWSocketViewController> &screen,
+                               Flow flow)
     {
         if (flow == Flow::Binding) {
             tap(screen->statusbtn());
@@ -146,7 +150,8 @@ class tst_GWSocketBinding : public QObject
             return false;
         SignAlert *dialog = shown<SignAlert>(app.window()).constFirst();
         SignatureView *pad = dialog->signview();
-        drag(pad, QPointF(pad->width() * 0.2, pad->height() * 0.6), QPointF(pad->width() * 0.7, pad->height() * 0.4));
+        drag(pad, QPointF(pad->width() * 0.2, pad->height() * 0.6),
+             QPointF(pad->width() * 0.7, pad->height() * 0.4));
         tap(find<Button>(dialog, QStringLiteral("sureButton")));
         return true;
     }
@@ -163,9 +168,10 @@ private Q_SLOTS:
         useWiredNetwork();
         m_http = new HttpStandIn(this);
         if (!m_http->listen(QHostAddress(kHost), 80))
-            QSKIP(qPrintable(QStringLiteral("port 80 of %1 cannot be bound (%2): these flows need HTTP and push on "
-                                            "one bare host")
-                                 .arg(kHost, m_http->errorString())));
+            QSKIP(qPrintable(
+                QStringLiteral("port 80 of %1 cannot be bound (%2): these flows need HTTP and push on "
+                               "one bare host")
+                    .arg(kHost, m_http->errorString())));
         m_push = new PushServer(this);
         QVERIFY2(m_push->listen(QHostAddress(kHost)), qPrintable(m_push->errorString()));
         QCOMPARE(m_http->serverAddress(), kHost);
@@ -270,6 +276,7 @@ private Q_SLOTS:
                  flow == Flow::Binding ? QStringLiteral("*设备绑定*") : QStringLiteral("*设置签名*"));
         type(credentials->usernamefield(), kUsername);
         type(credentials->paswordfield(), kPassword);
+        screenshot(app.window(), flow == Flow::Binding ? "push-binding-dialog" : "push-own-signature-dialog");
 
         tap(find<Button>(credentials, QStringLiteral("gearButton")));
 
@@ -321,7 +328,8 @@ private Q_SLOTS:
             tap(hidden);
         if (opens) {
             QVERIFY(waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 2000));
-            QCOMPARE(shown<BindAlert>(app.window()).constFirst()->title()->text(), QStringLiteral("*设置签名*"));
+            QCOMPARE(shown<BindAlert>(app.window()).constFirst()->title()->text(),
+                     QStringLiteral("*设置签名*"));
         } else {
             QTest::qWait(500);
             QVERIFY(shown<BindAlert>(app.window()).isEmpty());
@@ -370,9 +378,8 @@ private Q_SLOTS:
         const Request login = m_http->requests().at(1);
         QCOMPARE(bind.path, kBindPath);
         QCOMPARE(login.path, kLoginPath);
-        QCOMPARE(fieldNames(bind),
-                 QStringList({"networkid", "padid", "padip", "padmac", "padname", "padport", "padtype", "password",
-                              "username"}));
+        QCOMPARE(fieldNames(bind), QStringList({"networkid", "padid", "padip", "padmac", "padname", "padport",
+                                                "padtype", "password", "username"}));
         // The same fields with the same values (the device information is read afresh each time).
         auto sorted = [](QList<QPair<QString, QString>> fields) {
             std::sort(fields.begin(), fields.end());
@@ -385,7 +392,9 @@ private Q_SLOTS:
         QCOMPARE(bind.field(QStringLiteral("padmac")), QStringLiteral("0.0.0.0"));
         QCOMPARE(bind.field(QStringLiteral("networkid")), QStringLiteral("0.0.0.0"));
         QCOMPARE(bind.field(QStringLiteral("padtype")), QStringLiteral("iPad"));
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(bind.field(QStringLiteral("padid"))).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                    .match(bind.field(QStringLiteral("padid")))
+                    .hasMatch());
 
         // The password as typed is neither sent nor logged.
         for (const Request &request : m_http->requests()) {
@@ -400,10 +409,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("loginReply");
         QTest::addColumn<QByteArray>("target");
-        QTest::newRow("session id from the login") << QJsonObject{{"code", 0},
-                                                                  {"msg", "登录成功"},
-                                                                  {"responseData", QJsonObject{{"sessionid", "A1B2C3.n1"}}}}
-                                                   << QByteArray("/4s/settingmysignpic.json;jsessionid=A1B2C3.n1");
+        QTest::newRow("session id from the login")
+            << QJsonObject{{"code", 0},
+                           {"msg", "登录成功"},
+                           {"responseData", QJsonObject{{"sessionid", "A1B2C3.n1"}}}}
+            << QByteArray("/4s/settingmysignpic.json;jsessionid=A1B2C3.n1");
         QTest::newRow("no responseData") << QJsonObject{{"code", 0}, {"msg", "登录成功"}}
                                          << QByteArray("/4s/settingmysignpic.json;jsessionid=");
         QTest::newRow("null session id")

@@ -66,7 +66,8 @@ void BindAlert::loadCardContent(View *card)
     const qreal cardWidth = card->width();
     const qreal cardHeight = card->height();
 
-    m_title = UILabelExtension::labelWithText(QStringLiteral("*业务员*"), Font::systemFontOfSize(15), kGrey51, card);
+    m_title = UILabelExtension::labelWithText(QStringLiteral("*业务员*"), Font::systemFontOfSize(15), kGrey51,
+                                              card);
     m_title->setObjectName(QStringLiteral("title"));
     layoutTitle();
 
@@ -102,10 +103,12 @@ void BindAlert::loadCardContent(View *card)
     auto *bar = new View(card);
     bar->setObjectName(QStringLiteral("buttonBar"));
     bar->setGeometry(QRectF(0, cardHeight - barHeight, cardWidth, barHeight).toRect());
-    Button *cancel = barButton(QStringLiteral("取消"), this, [this] { dismiss(); }, bar);
+    Button *cancel = barButton(
+        QStringLiteral("取消"), this, [this] { dismiss(); }, bar);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setGeometry(QRectF(0, 0, cardWidth / 2, barHeight).toRect());
-    Button *confirm = barButton(QStringLiteral("确定"), this, [this] { nextaction(); }, bar);
+    Button *confirm = barButton(
+        QStringLiteral("确定"), this, [this] { nextaction(); }, bar);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setGeometry(QRectF(cardWidth / 2, 0, cardWidth / 2, barHeight).toRect());
     line(bar, QRectF(0, 0, cardWidth, Screen::hairline()))->setObjectName(QStringLiteral("barDivider"));
@@ -137,7 +140,8 @@ void BindAlert::layoutTitle()
     // The heading keeps its natural size, centred over the card, whatever text show() gives it.
     const QSize size = m_title->sizeHint();
     m_title->setGeometry(
-        QRectF(alertview()->width() / 2.0 - size.width() / 2.0, kTitleTop, size.width(), size.height()).toRect());
+        QRectF(alertview()->width() / 2.0 - size.width() / 2.0, kTitleTop, size.width(), size.height())
+            .toRect());
 }
 
 void BindAlert::show(const QString &text)

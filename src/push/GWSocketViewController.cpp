@@ -69,7 +69,8 @@ QString sessionIdOf(const NetworkModel::Dictionary &dictionary)
 {
     if (!dictionary)
         return {};
-    const QJsonValue id = dictionary->value(QStringLiteral("responseData")).toObject().value(QStringLiteral("sessionid"));
+    const QJsonValue id =
+        dictionary->value(QStringLiteral("responseData")).toObject().value(QStringLiteral("sessionid"));
     if (id.isString() || id.isDouble())
         return id.toVariant().toString();
     return {};
@@ -78,11 +79,14 @@ QString sessionIdOf(const NetworkModel::Dictionary &dictionary)
 // The service has shown its own message; these flows add nothing and change no state.
 void ignoreFailure(qint64, const QString &, const NetworkModel::Dictionary &) {}
 
-void post(const QVariantMap &form, const QString &url, std::function<void(const NetworkModel::Dictionary &)> done)
+void post(const QVariantMap &form, const QString &url,
+          std::function<void(const NetworkModel::Dictionary &)> done)
 {
     NetworkModel::sharedNetworkModel()->ZeqhttpRequest(
         1, form, url, false, true,
-        [done = std::move(done)](const QJsonValue &, const NetworkModel::Dictionary &dictionary) { done(dictionary); },
+        [done = std::move(done)](const QJsonValue &, const NetworkModel::Dictionary &dictionary) {
+            done(dictionary);
+        },
         ignoreFailure);
 }
 
@@ -237,7 +241,8 @@ void GWSocketViewController::signAlert(const QString &sessionid)
     alert->show();
     alert->setShureblock([sessionid](const QString &signature) {
         // The session id is a path parameter: escaped, so that nothing in it can end the path.
-        const QString path = QLatin1String(ApiSetMySignPic) + QString::fromLatin1(QUrl::toPercentEncoding(sessionid));
+        const QString path =
+            QLatin1String(ApiSetMySignPic) + QString::fromLatin1(QUrl::toPercentEncoding(sessionid));
         post({{QStringLiteral("signedimage"), signature}}, serverUrl(SvUDIDTools::getSocketAddress(), path),
              [](const NetworkModel::Dictionary &) { KQHUDShowSuccess(kSignSucceeded); });
     });
