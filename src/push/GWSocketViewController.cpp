@@ -3,8 +3,10 @@
 #include "app/AppDelegate.h"
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
+#include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
 #include "network/ApiUrls.h"
+#include "network/NetworkModel.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/DeviceIdentifier.h"
@@ -13,12 +15,17 @@
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TapGestureRecognizer.h"
+#include "push/BindAlert.h"
 #include "push/HtmlShowViewController.h"
 #include "push/ImageSignViewController.h"
 #include "push/PDFSignViewController.h"
+#include "push/SignAlert.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -28,6 +35,59 @@ const QString kConnectFailed = QStringLiteral("连接推送服务器失败");
 quint16 pushPort()
 {
     return quint16(QByteArray(ApiSocketPort).toUInt());
+}
+
+const QString kBindTitle = QStringLiteral("*设备绑定*");
+const QString kSignTitle = QStringLiteral("*设置签名*");
+const QString kBindSucceeded = QStringLiteral("设备绑定成功");
+const QString kSignSucceeded = QStringLiteral("设置签名成功");
+const QString kNoAddress = QStringLiteral("请先设置服务器地址");
+constexpr int kSignTaps = 3;
+
+QString serverUrl(const QString &address, const QString &path)
+{
+    return QStringLiteral("http://") + address + path;
+}
+
+// Only the password's digest is ever sent; the typed text stays on the device.
+QVariantMap loginForm(const QString &username, const QString &password)
+{
+    return {{QStringLiteral("username"), username},
+            {QStringLiteral("password"), SvUDIDTools::md532BitUpper(password)}};
+}
+
+// The binding and the session login: the device information read afresh, then the login fields.
+QVariantMap credentialForm(const QString &username, const QString &password)
+{
+    QVariantMap form = SvUDIDTools::getPhoneINFO();
+    form.insert(loginForm(username, password));
+    return form;
+}
+
+// "responseData"."sessionid" of the login reply as text; empty when it is missing or null.
+QString sessionIdOf(const NetworkModel::Dictionary &dictionary)
+{
+    if (!dictionary)
+        return {};
+    const QJsonValue id =
+        dictionary->value(QStringLiteral("responseData")).toObject().value(QStringLiteral("sessionid"));
+    if (id.isString() || id.isDouble())
+        return id.toVariant().toString();
+    return {};
+}
+
+// The service has shown its own message; these flows add nothing and change no state.
+void ignoreFailure(qint64, const QString &, const NetworkModel::Dictionary &) {}
+
+void post(const QVariantMap &form, const QString &url,
+          std::function<void(const NetworkModel::Dictionary &)> done)
+{
+    NetworkModel::sharedNetworkModel()->ZeqhttpRequest(
+        1, form, url, false, true,
+        [done = std::move(done)](const QJsonValue &, const NetworkModel::Dictionary &dictionary) {
+            done(dictionary);
+        },
+        ignoreFailure);
 }
 
 } // namespace
@@ -74,6 +134,9 @@ void GWSocketViewController::kq_addSubviews()
     // Transparent, with neither image nor title: found only by those who know it.
     m_hiddenButton = new Button(this);
     m_hiddenButton->setObjectName(QStringLiteral("hiddenbtn"));
+    connect(m_statusbtn, &Button::clicked, this, [this] { statusaction(); });
+    auto *signTap = new TapGestureRecognizer(m_hiddenButton, kSignTaps);
+    connect(signTap, &GestureRecognizer::action, this, [this] { setmysignimgtap(); });
 
     for (QWidget *view : {static_cast<QWidget *>(m_backimgview), static_cast<QWidget *>(m_statusbtn),
                           static_cast<QWidget *>(m_backButton), static_cast<QWidget *>(m_hiddenButton)})
@@ -125,6 +188,80 @@ void GWSocketViewController::backaction()
 {
     if (NavigationController *nav = navigationController())
         nav->popViewControllerAnimated(true);
+}
+
+// ---- binding, own signature, server address --------------------------------------------------
+
+void GWSocketViewController::statusaction()
+{
+    if (SvUDIDTools::getSocketAddress().isEmpty()) {
+        IpAlert();
+        return;
+    }
+    auto *alert = KQView::init<BindAlert>();
+    alert->show(kBindTitle);
+    alert->setBindblock([](const QString &username, const QString &password) {
+        post(credentialForm(username, password), serverUrl(SvUDIDTools::getSocketAddress(), ApiBindPad),
+             [](const NetworkModel::Dictionary &) { KQHUDShowSuccess(kBindSucceeded); });
+    });
+    // The dialog may outlive the screen.
+    QPointer<GWSocketViewController> weak(this);
+    alert->setSetipblock([weak] {
+        if (weak)
+            weak->IpAlert();
+    });
+}
+
+void GWSocketViewController::setmysignimgtap()
+{
+    auto *alert = KQView::init<BindAlert>();
+    alert->show(kSignTitle);
+    QPointer<GWSocketViewController> weak(this);
+    alert->setBindblock([weak](const QString &username, const QString &password) {
+        const QString address = SvUDIDTools::getSocketAddress();
+        if (address.isEmpty()) {
+            KQHUDShowInfo(kNoAddress);
+            return;
+        }
+        post(credentialForm(username, password), serverUrl(address, ApiLoginPad),
+             [weak](const NetworkModel::Dictionary &dictionary) {
+                 if (weak)
+                     weak->signAlert(sessionIdOf(dictionary));
+             });
+    });
+    alert->setSetipblock([weak] {
+        if (weak)
+            weak->IpAlert();
+    });
+}
+
+void GWSocketViewController::signAlert(const QString &sessionid)
+{
+    auto *alert = KQView::init<SignAlert>();
+    alert->show();
+    alert->setShureblock([sessionid](const QString &signature) {
+        // The session id is a path parameter: escaped, so that nothing in it can end the path.
+        const QString path =
+            QLatin1String(ApiSetMySignPic) + QString::fromLatin1(QUrl::toPercentEncoding(sessionid));
+        post({{QStringLiteral("signedimage"), signature}}, serverUrl(SvUDIDTools::getSocketAddress(), path),
+             [](const NetworkModel::Dictionary &) { KQHUDShowSuccess(kSignSucceeded); });
+    });
+}
+
+void GWSocketViewController::IpAlert()
+{
+    auto *alert = KQView::init<SetIPAlert>();
+    alert->show();
+    QPointer<GWSocketViewController> weak(this);
+    alert->setShureipblock([weak](const QString &address, const QString &username, const QString &password) {
+        // The address is checked by logging in against it, and kept only when that succeeds.
+        post(loginForm(username, password), serverUrl(address, ApiLoginPad),
+             [weak, address](const NetworkModel::Dictionary &) {
+                 SvUDIDTools::setSocketAddress(address);
+                 if (weak)
+                     weak->connectSocket();
+             });
+    });
 }
 
 // ---- connection --------------------------------------------------------------------------------

@@ -57,6 +57,18 @@ public:
     [[nodiscard]] static ViewController *theTopviewControler();
     void backaction();
 
+    // Device binding, own signature and the server address, each through a dialog over the window.
+    // Main thread.
+    // The status button: the binding dialog while an address is stored, else the address dialog.
+    void statusaction();
+    // Three taps on the hidden button: the own-signature dialog.
+    void setmysignimgtap();
+    // The address dialog; a typed address is stored, and the push connection started, only once a
+    // login against it succeeds.
+    void IpAlert();
+    // The signature dialog; its signature is stored on the server under the session.
+    void signAlert(const QString &sessionid);
+
     // The heartbeat; any thread.
     void timeopen();
     void timeclose();
