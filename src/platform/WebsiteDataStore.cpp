@@ -1,0 +1,52 @@
+#include "platform/WebsiteDataStore.h"
+
+#include "platform/Dispatch.h"
+
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace {
+
+std::shared_ptr<QWebEngineProfile> makeProfile()
+{
+    // No storage name: off the record, nothing written to disk.
+    auto *profile = new QWebEngineProfile();
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // Deleted from the event loop, after the last page on it has been destroyed completely: the engine
+    // must never see a profile go before its pages.
+    return std::shared_ptr<QWebEngineProfile>(profile, [](QWebEngineProfile *p) { p->deleteLater(); });
+}
+
+} // namespace
+
+WebsiteDataStore &WebsiteDataStore::defaultDataStore()
+{
+    static WebsiteDataStore *store = new WebsiteDataStore(); // lives as long as the process
+    return *store;
+}
+
+std::shared_ptr<QWebEngineProfile> WebsiteDataStore::profile()
+{
+    if (!m_profile)
+        m_profile = makeProfile();
+    return m_profile;
+}
+
+void WebsiteDataStore::removeAllData(std::function<void()> completion)
+{
+    if (m_profile) {
+        // Pages still showing on the old profile lose their cookies and cache right away.
+        m_profile->cookieStore()->deleteAllCookies();
+        m_profile->clearHttpCache();
+        m_profile->clearAllVisitedLinks();
+        m_profile.reset();
+    }
+    ++m_generation;
+    Dispatch::main(this, [this, completion = std::move(completion)] {
+        Q_EMIT dataRemoved();
+        if (completion)
+            completion();
+    });
+}
