@@ -1,9 +1,11 @@
 #include "support/TestSupport.h"
 
 #include "app/AppDelegate.h"
+#include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "common/LZNavigationController.h"
 #include "platform/Application.h"
+#include "platform/ProgressHUD.h"
 #include "platform/Window.h"
 
 #include <QDir>
@@ -53,6 +55,7 @@ QString sandboxPath()
 AppHarness::AppHarness(const Device::Profile &profile)
 {
     Device::setProfile(profile);
+    KQHUDTool::load();
     UIFontZeqRuntimeFont::load();
     m_window = std::make_unique<Window>();
     m_delegate = std::make_unique<AppDelegate>();
@@ -139,6 +142,22 @@ void type(QWidget *widget, const QString &text)
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+ProgressHUD::Form hudForm()
+{
+    return ProgressHUD::shared()->form();
+}
+
+QString hudText()
+{
+    return ProgressHUD::shared()->text();
+}
+
+bool hudVisible()
+{
+    const ProgressHUD *hud = ProgressHUD::shared();
+    return hud->isShowing() && hud->isVisible();
 }
 
 QString screenshot(QWidget *widget, const QString &name)

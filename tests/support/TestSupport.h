@@ -3,7 +3,9 @@
 // Shared fixture of the tests: an isolated environment, the application window for a device profile,
 // finding widgets by name, pointer input through the window, waiting with a deadline, screenshots.
 
+#include "base/KQHUDTool.h"
 #include "platform/Device.h"
+#include "platform/ProgressHUD.h"
 
 #include <QApplication>
 #include <QPointF>
@@ -79,6 +81,12 @@ void type(QWidget *widget, const QString &text);
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
+// What the message overlay shows now: its form (None when hidden), its text, and whether it is on
+// screen over the key window.
+[[nodiscard]] ProgressHUD::Form hudForm();
+[[nodiscard]] QString hudText();
+[[nodiscard]] bool hudVisible();
+
 // Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
 QString screenshot(QWidget *widget, const QString &name);
 
@@ -90,6 +98,7 @@ QString screenshot(QWidget *widget, const QString &name);
     {                                                                                                             \
         TestSupport::prepareEnvironment();                                                                        \
         QApplication app(argc, argv);                                                                             \
+        KQHUDTool::load();                                                                                        \
         TestClass test;                                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                   \
