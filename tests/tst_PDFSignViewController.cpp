@@ -1,0 +1,303 @@
+#include "common/LZNavigationController.h"
+#include "devserver/DealershipReplies.h"
+#include "devserver/HttpStandIn.h"
+#include "platform/Button.h"
+#include "platform/NavigationBar.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgressView.h"
+#include "platform/ScrollView.h"
+#include "platform/WebView.h"
+#include "platform/Window.h"
+#include "push/PDFSignViewController.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace TestSupport;
+
+namespace {
+
+const QHostAddress kServerAddress(QStringLiteral("127.0.0.71"));
+
+struct Set
+{
+    int documents = 1;
+    QVariant pdftype;
+};
+
+} // namespace
+
+class tst_PDFSignViewController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_server.listen(kServerAddress), qPrintable(m_server.errorString())); }
+    void init() { m_server.clearRequests(); }
+
+    void counterAndSignButton_data()
+    {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<QVariant>("pdftype");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<bool>("signShown");
+        QTest::newRow("one, sign") << 1 << QVariant(QStringLiteral("sign")) << "1/1" << true;
+        QTest::newRow("three, sign") << 3 << QVariant(QStringLiteral("sign")) << "1/3" << true;
+        QTest::newRow("three, Sign") << 3 << QVariant(QStringLiteral("Sign")) << "1/3" << false;
+        QTest::newRow("one, read") << 1 << QVariant(QStringLiteral("read")) << "1/1" << false;
+        QTest::newRow("three, none") << 3 << QVariant() << "1/3" << false;
+        QTest::newRow("empty set, sign") << 0 << QVariant(QStringLiteral("sign")) << "0/0" << true;
+    }
+    void counterAndSignButton()
+    {
+        QFETCH(int, documents);
+        QFETCH(QVariant, pdftype);
+        QFETCH(QString, counter);
+        QFETCH(bool, signShown);
+        AppHarness app;
+        auto screen = pushScreen(app, {documents, pdftype});
+        QCOMPARE(screen->numlable()->text(), counter);
+        QCOMPARE(screen->signbtn()->isVisible(), signShown);
+        QCOMPARE(screen->current(), 0);
+        QVERIFY(app.navigation()->navigationBar()->isHidden());
+        if (documents > 0)
+            QVERIFY(waitFor([&] { return !m_server.requests(docPath(1)).isEmpty(); }, 10000));
+        else
+            QCOMPARE(m_server.requestCount(), 0);
+    }
+
+    void frameLayout_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("pad") << false;
+        QTest::newRow("phone") << true;
+    }
+    void frameLayout()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(phone ? Device::phone() : Device::pad());
+        auto screen = pushScreen(app, {3, QStringLiteral("sign")});
+        const QSizeF size = phone ? QSizeF(375, 667) : QSizeF(768, 1024);
+        QWidget *window = app.window();
+
+        QCOMPARE(frameIn(screen->webview_Base()), QRectF(QPointF(0, 0), size));
+        QCOMPARE(frameIn(screen->webView(), screen->webview_Base()), QRectF(QPointF(0, 0), size));
+        QCOMPARE(frameIn(screen->progressView()), QRectF(0, 0, size.width(), 4));
+        QCOMPARE(screen->webview_Base()->minimumZoomScale(), 1.0);
+        QCOMPARE(screen->webview_Base()->maximumZoomScale(), 2.0);
+        QCOMPARE(screen->webview_Base()->zoomScale(), 1.0);
+
+        const qreal back = phone ? 30 : 40;
+        QCOMPARE(frameIn(find<Button>(window, "backButton")), QRectF(15, 15, back, back));
+        const qreal barHeight = phone ? 35 : 50;
+        const qreal stepWidth = phone ? 60 : 90;
+        const QRectF bar = frameIn(find(window, "bottomBar"));
+        QCOMPARE(bar, QRectF(0, size.height() - 10 - barHeight, size.width(), barHeight));
+        auto *previous = find<Button>(window, "previousButton");
+        auto *next = find<Button>(window, "nextButton");
+        QCOMPARE(previous->tag(), 1);
+        QCOMPARE(next->tag(), 2);
+        QCOMPARE(frameIn(previous), QRectF(15, bar.top(), stepWidth, barHeight));
+        QCOMPARE(frameIn(screen->numlable()), QRectF(15 + stepWidth + 1, bar.top(), stepWidth, barHeight));
+        QCOMPARE(frameIn(next), QRectF(15 + 2 * (stepWidth + 1), bar.top(), stepWidth, barHeight));
+        const qreal signWidth = phone ? 90 : 120;
+        QCOMPARE(frameIn(screen->signbtn()), QRectF(size.width() - 15 - signWidth, bar.top(), signWidth, barHeight));
+
+        const QPalette counter = screen->numlable()->palette();
+        QCOMPARE(counter.color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(counter.color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(screen->numlable()->alignment(), Qt::AlignCenter);
+    }
+
+    void stepsStopAtTheEnds()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {3, QStringLiteral("read")});
+        auto *previous = find<Button>(app.window(), "previousButton");
+        auto *next = find<Button>(app.window(), "nextButton");
+
+        tap(previous);
+        QCOMPARE(hudText(), QStringLiteral("当前为第一篇"));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("1/3"));
+        KQHUDDismiss(); // the toast's mask takes every tap while it shows
+        tap(next);
+        tap(next);
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("3/3"));
+        QCOMPARE(screen->current(), 2);
+        QVERIFY(waitFor([&] { return !m_server.requests(docPath(3)).isEmpty(); }, 10000));
+        const int loads = m_server.requestCount();
+        tap(next);
+        QCOMPARE(hudText(), QStringLiteral("当前为最后一篇"));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("3/3"));
+        KQHUDDismiss();
+        tap(previous);
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("2/3"));
+        QVERIFY(waitFor([&] { return m_server.requestCount() > loads; }, 10000));
+        QCOMPARE(m_server.requests().last().path, docPath(2));
+    }
+
+    void emptySetStaysAtZero()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QStringLiteral("sign")});
+        tap(find<Button>(app.window(), "nextButton"));
+        QCOMPARE(hudText(), QStringLiteral("当前为最后一篇"));
+        KQHUDDismiss();
+        tap(find<Button>(app.window(), "previousButton"));
+        QCOMPARE(hudText(), QStringLiteral("当前为第一篇"));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("0/0"));
+    }
+
+    void updateRestartsTheSet()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {3, QStringLiteral("read")});
+        auto *next = find<Button>(app.window(), "nextButton");
+        tap(next);
+        tap(next);
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("3/3"));
+
+        screen->setPdfarry(documents(2, 20));
+        screen->setPdftype(QStringLiteral("sign"));
+        NotificationCenter::defaultCenter().post(QStringLiteral("updatepdfui"));
+        QCOMPARE(screen->current(), 0);
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("1/2"));
+        QVERIFY(screen->signbtn()->isVisible());
+        QCOMPARE(app.navigation()->viewControllers().size(), 2);
+        QVERIFY(waitFor([&] { return !m_server.requests(docPath(20)).isEmpty(); }, 10000));
+    }
+
+    void loadingBar()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QVariant()});
+        ProgressView *bar = screen->progressView();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->progress(), 0.0);
+
+        WebView *web = screen->webView();
+        Q_EMIT web->estimatedProgressChanged(0.3);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->targetProgress(), 0.3);
+        Q_EMIT web->estimatedProgressChanged(0.8);
+        QCOMPARE(bar->targetProgress(), 0.8);
+        QVERIFY(waitFor([&] { return bar->progress() == 0.8; }, 1000));
+        QElapsedTimer clock;
+        clock.start();
+        Q_EMIT web->estimatedProgressChanged(1.0);
+        QCOMPARE(bar->targetProgress(), 1.0);
+        QVERIFY(waitFor([&] { return bar->isHidden(); }, 2000));
+        QVERIFY2(clock.elapsed() >= 650, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(bar->progress(), 0.0);
+        // A new load shows it again.
+        Q_EMIT web->estimatedProgressChanged(0.1);
+        QVERIFY(bar->isVisible());
+    }
+
+    void pageSignalsItsEnd()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QVariant()});
+        QPointer<PDFSignViewController> guard(screen.get());
+        const int below = int(app.navigation()->viewControllers().size()) - 1;
+        QSignalSpy finished(screen->webView(), &WebView::navigationFinished);
+        screen->setPdfarry({DealershipReplies::pushedPageUrl(m_server.baseUrl())});
+        screen->initview();
+        QVERIFY(finished.wait(20000));
+        screen.reset();
+        guard->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
+        QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == below; }, 10000));
+        QVERIFY(waitFor([&] { return guard.isNull(); }, 5000));
+    }
+
+    void backButtonPops()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {1, QStringLiteral("sign")});
+        tap(find<Button>(app.window(), "backButton"));
+        QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == 1; }));
+    }
+
+    void comesBackWithItsDocument()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {2, QStringLiteral("read")});
+        tap(find<Button>(app.window(), "nextButton"));
+        QVERIFY(waitFor([&] { return !m_server.requests(docPath(2)).isEmpty(); }, 10000));
+        m_server.clearRequests();
+
+        auto other = ViewController::make<KQViewController>();
+        app.navigation()->pushViewController(other, false);
+        app.navigation()->popViewControllerAnimated(false);
+        QVERIFY(waitFor([&] { return !m_server.requests(docPath(2)).isEmpty(); }, 10000));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("2/2"));
+        QVERIFY(screen->webView()->isVisible());
+        QCOMPARE(screen->webView()->parentWidget()->parentWidget(), screen->webview_Base());
+        // The bar follows the new load again.
+        QVERIFY(waitFor([&] { return screen->progressView()->targetProgress() > 0; }, 10000));
+    }
+
+    void idTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer") << QVariant(qlonglong(12345)) << "12345";
+        QTest::newRow("whole double") << QVariant(678.0) << "678";
+        QTest::newRow("large") << QVariant(qlonglong(1234567890123)) << "1234567890123";
+        QTest::newRow("fraction") << QVariant(12.5) << "";
+        QTest::newRow("digit text") << QVariant(QStringLiteral("678")) << "678";
+        QTest::newRow("text with letters") << QVariant(QStringLiteral("67a")) << "";
+        QTest::newRow("empty text") << QVariant(QString()) << "";
+        QTest::newRow("missing") << QVariant() << "";
+        QTest::newRow("boolean") << QVariant(true) << "";
+    }
+    void idTexts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(DocumentViewController::idText(value), text);
+    }
+
+    void screenshots_data() { frameLayout_data(); }
+    void screenshots()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(phone ? Device::phone() : Device::pad());
+        auto screen = pushScreen(app, {3, QStringLiteral("sign")});
+        // The viewer shows the white page under its dark tool bar a moment after the load.
+        QVERIFY(waitFor([&] {
+            const QImage image = app.window()->grab().toImage();
+            return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white)
+                   && image.pixelColor(image.width() / 2, 20).red() < 120;
+        }, 30000));
+        QTest::qWait(500);
+        screenshot(app.window(), phone ? "pdf-screen-phone" : "pdf-screen-pad");
+    }
+
+private:
+    QString docPath(int fileId) const { return QStringLiteral("/samples/docs/%1.pdf").arg(fileId); }
+    QVariantList documents(int count, int firstId = 1) const
+    {
+        QVariantList list;
+        for (int i = 0; i < count; ++i)
+            list << DealershipReplies::pdfUrl(m_server.baseUrl(), firstId + i);
+        return list;
+    }
+    std::shared_ptr<PDFSignViewController> pushScreen(AppHarness &app, const Set &set)
+    {
+        auto screen = ViewController::make<PDFSignViewController>();
+        screen->setWorkid(qlonglong(12345));
+        screen->setPdftype(set.pdftype);
+        screen->setWorkorderfileid(qlonglong(678));
+        screen->setPdfarry(documents(set.documents));
+        app.navigation()->pushViewController(screen, false);
+        if (!waitFor([&] { return screen->isVisible(); }))
+            qWarning("the screen did not show");
+        return screen;
+    }
+
+    HttpStandIn m_server;
+};
+
+PADSIGN_TEST_MAIN(tst_PDFSignViewController)
+#include "tst_PDFSignViewController.moc"
