@@ -1,6 +1,7 @@
 #include "common/LZNavigationController.h"
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
+#include "platform/AlertController.h"
 #include "platform/Button.h"
 #include "platform/NavigationBar.h"
 #include "platform/NotificationCenter.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -41,12 +43,14 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("pdftype");
         QTest::addColumn<QString>("counter");
         QTest::addColumn<bool>("signShown");
-        QTest::newRow("one, sign") << 1 << QVariant(QStringLiteral("sign")) << "1/1" << true;
-        QTest::newRow("three, sign") << 3 << QVariant(QStringLiteral("sign")) << "1/3" << true;
-        QTest::newRow("three, Sign") << 3 << QVariant(QStringLiteral("Sign")) << "1/3" << false;
-        QTest::newRow("one, read") << 1 << QVariant(QStringLiteral("read")) << "1/1" << false;
-        QTest::newRow("three, none") << 3 << QVariant() << "1/3" << false;
-        QTest::newRow("empty set, sign") << 0 << QVariant(QStringLiteral("sign")) << "0/0" << true;
+        QTest::addColumn<QString>("notice");
+        const QString noticeOfThree = QStringLiteral("共3份文件需要您的签署，1次签署即表明您对全部文件的认可！");
+        QTest::newRow("one, sign") << 1 << QVariant(QStringLiteral("sign")) << "1/1" << true << "";
+        QTest::newRow("three, sign") << 3 << QVariant(QStringLiteral("sign")) << "1/3" << true << noticeOfThree;
+        QTest::newRow("three, Sign") << 3 << QVariant(QStringLiteral("Sign")) << "1/3" << false << "";
+        QTest::newRow("one, read") << 1 << QVariant(QStringLiteral("read")) << "1/1" << false << "";
+        QTest::newRow("three, none") << 3 << QVariant() << "1/3" << false << "";
+        QTest::newRow("empty set, sign") << 0 << QVariant(QStringLiteral("sign")) << "0/0" << true << "";
     }
     void counterAndSignButton()
     {
@@ -54,10 +58,25 @@ private Q_SLOTS:
         QFETCH(QVariant, pdftype);
         QFETCH(QString, counter);
         QFETCH(bool, signShown);
+        QFETCH(QString, notice);
         AppHarness app;
         auto screen = pushScreen(app, {documents, pdftype});
         QCOMPARE(screen->numlable()->text(), counter);
         QCOMPARE(screen->signbtn()->isVisible(), signShown);
+        auto *alert = qobject_cast<AlertController *>(AlertController::topPresentedController());
+        if (notice.isEmpty()) {
+            QVERIFY(!alert);
+        } else {
+            QVERIFY(alert);
+            QCOMPARE(alert->title(), QStringLiteral("提示"));
+            QCOMPARE(alert->message(), notice);
+            QCOMPARE(alert->numberOfActions(), 1);
+            QCOMPARE(alert->actionTitle(0), QStringLiteral("我知道了"));
+            tap(alert->actionButton(0));
+            QVERIFY(waitFor([&] { return !AlertController::topPresentedController()
+                                         || !qobject_cast<AlertController *>(AlertController::topPresentedController()); }));
+            QCOMPARE(app.navigation()->topViewController(), screen.get());
+        }
         QCOMPARE(screen->current(), 0);
         QVERIFY(app.navigation()->navigationBar()->isHidden());
         if (documents > 0)
@@ -163,6 +182,9 @@ private Q_SLOTS:
         QCOMPARE(screen->current(), 0);
         QCOMPARE(screen->numlable()->text(), QStringLiteral("1/2"));
         QVERIFY(screen->signbtn()->isVisible());
+        auto *alert = qobject_cast<AlertController *>(AlertController::topPresentedController());
+        QVERIFY(alert);
+        QCOMPARE(alert->message(), QStringLiteral("共2份文件需要您的签署，1次签署即表明您对全部文件的认可！"));
         QCOMPARE(app.navigation()->viewControllers().size(), 2);
         QVERIFY(waitFor([&] { return !m_server.requests(docPath(20)).isEmpty(); }, 10000));
     }
@@ -208,6 +230,40 @@ private Q_SLOTS:
         guard->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
         QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == below; }, 10000));
         QVERIFY(waitFor([&] { return guard.isNull(); }, 5000));
+    }
+
+    void scriptAlert()
+    {
+        m_server.script(QStringLiteral("/alert.html"),
+                        HttpStandIn::Reply::raw("<html><head><meta charset=\"utf-8\"><title>start</title></head><body>"
+                                                "<script>alert('请核对车牌'); document.title = 'after';</script>"
+                                                "</body></html>", "text/html;charset=UTF-8"));
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QVariant()});
+        // The page waits inside its alert, so the alert is looked at and closed from the event loop.
+        QString title, message, button, pageTitleMeanwhile;
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *alert = qobject_cast<AlertController *>(AlertController::topPresentedController());
+            if (!alert || !alert->isVisible())
+                return;
+            closer.stop();
+            title = alert->title();
+            message = alert->message();
+            button = alert->actionTitle(0);
+            pageTitleMeanwhile = screen->webView()->title();
+            tap(alert->actionButton(0));
+        });
+        closer.start();
+        screen->setPdfarry({m_server.baseUrl() + QStringLiteral("/alert.html")});
+        screen->initview();
+        QVERIFY(waitFor([&] { return screen->webView()->title() == QLatin1String("after"); }, 20000));
+        QCOMPARE(title, QStringLiteral("提醒"));
+        QCOMPARE(message, QStringLiteral("请核对车牌"));
+        QCOMPARE(button, QStringLiteral("知道了"));
+        QVERIFY(pageTitleMeanwhile != QLatin1String("after"));
+        m_server.unscript(QStringLiteral("/alert.html"));
     }
 
     void backButtonPops()
@@ -264,6 +320,11 @@ private Q_SLOTS:
         QFETCH(bool, phone);
         AppHarness app(phone ? Device::phone() : Device::pad());
         auto screen = pushScreen(app, {3, QStringLiteral("sign")});
+        auto *notice = qobject_cast<AlertController *>(AlertController::topPresentedController());
+        QVERIFY(notice);
+        QTest::qWait(600);
+        screenshot(app.window(), phone ? "pdf-notice-phone" : "pdf-notice-pad");
+        tap(notice->actionButton(0));
         // The viewer shows the white page under its dark tool bar a moment after the load.
         QVERIFY(waitFor([&] {
             const QImage image = app.window()->grab().toImage();

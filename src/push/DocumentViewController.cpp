@@ -1,6 +1,7 @@
 #include "push/DocumentViewController.h"
 
 #include "base/KQHUDTool.h"
+#include "platform/AlertController.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -124,6 +125,13 @@ void DocumentViewController::initview()
     updateCounter();
     if (m_signbtn)
         m_signbtn->setVisible(isSignSet());
+    if (m_pdfarry.size() >= 2 && isSignSet()) {
+        auto notice = AlertController::alertControllerWithTitle(
+            QStringLiteral("提示"),
+            QStringLiteral("共%1份文件需要您的签署，1次签署即表明您对全部文件的认可！").arg(m_pdfarry.size()));
+        notice->addAction(QStringLiteral("我知道了"), AlertController::ActionStyle::Cancel);
+        AlertController::presentOverWindow(notice);
+    }
     if (!m_pdfarry.isEmpty())
         showDocument(0);
 }

@@ -1,5 +1,6 @@
 #include "push/WebDocumentArea.h"
 
+#include "platform/AlertController.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/NavigationController.h"
@@ -47,6 +48,17 @@ WebDocumentArea::WebDocumentArea(DocumentViewController *screen) : QObject(scree
             });
         }
         return WebPage::NavigationPolicy::Allow;
+    });
+    m_webView->setAlertHandler([this](const QString &message, std::function<void()> completion) {
+        if (!m_screen) {
+            completion();
+            return;
+        }
+        auto alert = AlertController::alertControllerWithTitle(QStringLiteral("提醒"), message);
+        alert->addAction(QStringLiteral("知道了"), AlertController::ActionStyle::Cancel, std::move(completion));
+        // Presented in the window's context, as the navigation stack's screens present: the alert is
+        // then the top controller for whoever looks for it.
+        AlertController::presentOverWindow(alert);
     });
     connect(m_webView, &WebView::navigationFinished, this, [this] {
         m_webView->scrollToOrigin();
