@@ -133,6 +133,18 @@ void drag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs)
     release(widget, to);
 }
 
+void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs)
+{
+    if (points.isEmpty())
+        return;
+    press(widget, points.constFirst());
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        QTest::qWait(stepMs);
+        moveTo(widget, points[i]);
+    }
+    release(widget, points.constLast());
+}
+
 void type(QWidget *widget, const QString &text)
 {
     widget->setFocus(Qt::OtherFocusReason);

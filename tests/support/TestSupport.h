@@ -8,6 +8,7 @@
 #include "platform/ProgressHUD.h"
 
 #include <QApplication>
+#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -75,6 +76,8 @@ void moveTo(QWidget *widget, QPointF position);
 void release(QWidget *widget, QPointF position = QPointF(-1, -1));
 // Press at from, move in steps to to (a few milliseconds apart), release there.
 void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16);
+// Press at the first point, move through the others (stepMs apart), release at the last.
+void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs = 16);
 // Types the text into the widget, giving it focus first.
 void type(QWidget *widget, const QString &text);
 
