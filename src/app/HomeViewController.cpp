@@ -1,6 +1,8 @@
 #include "app/HomeViewController.h"
 
 #include "app/Version.h"
+#include "base/KQHUDTool.h"
+#include "common/SvUDIDTools.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -58,7 +60,17 @@ Button *HomeViewController::makeEntry(int tag, const QString &name, const QStrin
 
 void HomeViewController::btnaction(Button *sender)
 {
-    Q_UNUSED(sender);
+    switch (sender->tag()) {
+    case 1:
+    case 2:
+        break;
+    default:
+        if (SvUDIDTools::getSocketAddress().isEmpty()) {
+            KQHUDShowInfo(QStringLiteral("请先在顾问/质检 中设置服务器地址"));
+            return;
+        }
+        break;
+    }
 }
 
 void HomeViewController::resizeEvent(QResizeEvent *event)

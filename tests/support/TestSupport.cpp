@@ -6,6 +6,7 @@
 #include "common/LZNavigationController.h"
 #include "platform/Application.h"
 #include "platform/ProgressHUD.h"
+#include "platform/Reachability.h"
 #include "platform/Window.h"
 
 #include <QDir>
@@ -170,6 +171,15 @@ bool hudVisible()
 {
     const ProgressHUD *hud = ProgressHUD::shared();
     return hud->isShowing() && hud->isVisible();
+}
+
+void useWiredNetwork()
+{
+    NetworkInterfaces::Interface wired;
+    wired.name = QStringLiteral("eth0");
+    wired.up = wired.running = true;
+    wired.ipv4 = {QStringLiteral("10.0.0.5")};
+    Reachability::sharedManager().setInterfaceSource([wired] { return QList<NetworkInterfaces::Interface>{wired}; }, 50);
 }
 
 QString screenshot(QWidget *widget, const QString &name)

@@ -90,6 +90,11 @@ void type(QWidget *widget, const QString &text);
 [[nodiscard]] QString hudText();
 [[nodiscard]] bool hudVisible();
 
+// Makes the shared reachability monitor see one wired interface (reachable, state 2) instead of this
+// machine's interfaces, so that requests to a stand-in on a loopback address go out on any machine.
+// Call before the monitor starts (before AppHarness).
+void useWiredNetwork();
+
 // Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
 QString screenshot(QWidget *widget, const QString &name);
 

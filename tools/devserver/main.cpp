@@ -13,8 +13,8 @@
 int main(int argc, char *argv[])
 {
     // Drawing the sample documents needs fonts, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("padsign-devserver"));
@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
                                         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP port (0 = any free port)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("HTTP port (0 = any free port)."),
                                         QStringLiteral("port"), QStringLiteral("8080"));
     parser.addOption(hostOption);
     parser.addOption(portOption);
@@ -40,8 +41,8 @@ int main(int argc, char *argv[])
 
     HttpStandIn http;
     if (!http.listen(host, quint16(port))) {
-        std::fprintf(stderr, "padsign-devserver: cannot listen on %s:%u: %s\n", qPrintable(host.toString()), port,
-                     qPrintable(http.errorString()));
+        std::fprintf(stderr, "padsign-devserver: cannot listen on %s:%u: %s\n", qPrintable(host.toString()),
+                     port, qPrintable(http.errorString()));
         return 1;
     }
     std::printf("padsign-devserver: HTTP on %s (server address to enter: %s)\n", qPrintable(http.baseUrl()),
