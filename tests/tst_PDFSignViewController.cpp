@@ -2,7 +2,11 @@
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
 #include "platform/AlertController.h"
+#include "common/SvUDIDTools.h"
+#include "network/NetworkModel.h"
 #include "platform/Button.h"
+#include "platform/SignatureView.h"
+#include "push/SignAlert.h"
 #include "platform/NavigationBar.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressView.h"
@@ -293,6 +297,93 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return screen->progressView()->targetProgress() > 0; }, 10000));
     }
 
+    void upload_data()
+    {
+        QTest::addColumn<QVariant>("workid");
+        QTest::addColumn<QVariant>("fileid");
+        QTest::addColumn<int>("replyCode");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fileText");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("accepted") << QVariant(qlonglong(12345)) << QVariant(qlonglong(678)) << 0
+                                  << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
+        QTest::newRow("ids as whole doubles") << QVariant(12345.0) << QVariant(678.0) << 0
+                                              << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
+        QTest::newRow("ids as digit text") << QVariant(QStringLiteral("12345")) << QVariant(QStringLiteral("678")) << 0
+                                           << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
+        QTest::newRow("refused by the server") << QVariant(qlonglong(12345)) << QVariant(qlonglong(678)) << 1
+                                               << "/4s/workorder/12345/sign/withpad.json" << "678" << false;
+    }
+    void upload()
+    {
+        QFETCH(QVariant, workid);
+        QFETCH(QVariant, fileid);
+        QFETCH(int, replyCode);
+        QFETCH(QString, path);
+        QFETCH(QString, fileText);
+        QFETCH(bool, closes);
+        m_server.script(path, HttpStandIn::Reply::envelope(replyCode, replyCode ? QStringLiteral("签名保存失败")
+                                                                              : QStringLiteral("成功")));
+        AppHarness app;
+        prepareUpload();
+        auto screen = pushScreen(app, {1, QStringLiteral("sign")});
+        screen->setWorkid(workid);
+        screen->setWorkorderfileid(fileid);
+        QPointer<PDFSignViewController> guard(screen.get());
+        const qsizetype depth = app.navigation()->viewControllers().size();
+
+        QVERIFY(signOnce(app, screen.get()));
+        QVERIFY2(waitFor([&] { return !m_server.requests(path).isEmpty(); }, 10000), qPrintable(hudText()));
+        const HttpStandIn::Request request = m_server.requests(path).first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.field(QStringLiteral("workorderfileid")), fileText);
+        const QImage signature = QImage::fromData(
+            QByteArray::fromBase64(request.field(QStringLiteral("signedimage")).toLatin1()), "PNG");
+        QVERIFY(!signature.isNull());
+        QCOMPARE(request.fields.size(), 2);
+        if (closes) {
+            QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == depth - 1; }, 5000));
+        } else {
+            QVERIFY(waitFor([&] { return hudText() == QStringLiteral("签名保存失败"); }, 5000));
+            QCOMPARE(app.navigation()->topViewController(), screen.get());
+            QCOMPARE(screen->numlable()->text(), QStringLiteral("1/1"));
+            QVERIFY(screen->signbtn()->isVisible());
+            // Another try goes through.
+            m_server.script(path, HttpStandIn::Reply::envelope(0, QStringLiteral("成功")));
+            QVERIFY(signOnce(app, screen.get()));
+            QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == depth - 1; }, 10000));
+            QCOMPARE(m_server.requests(path).size(), 2);
+        }
+        m_server.unscript(path);
+    }
+
+    void incompleteIdsSendNothing_data()
+    {
+        QTest::addColumn<QVariant>("workid");
+        QTest::addColumn<QVariant>("fileid");
+        QTest::newRow("no work order") << QVariant() << QVariant(qlonglong(678));
+        QTest::newRow("no file") << QVariant(qlonglong(12345)) << QVariant();
+        QTest::newRow("work order as words") << QVariant(QStringLiteral("工单12345")) << QVariant(qlonglong(678));
+        QTest::newRow("file id with a fraction") << QVariant(qlonglong(12345)) << QVariant(678.5);
+    }
+    void incompleteIdsSendNothing()
+    {
+        QFETCH(QVariant, workid);
+        QFETCH(QVariant, fileid);
+        AppHarness app;
+        prepareUpload();
+        auto screen = pushScreen(app, {1, QStringLiteral("sign")});
+        screen->setWorkid(workid);
+        screen->setWorkorderfileid(fileid);
+        tap(screen->signbtn());
+        QCOMPARE(hudForm(), ProgressHUD::Form::Error);
+        QCOMPARE(hudText(), QStringLiteral("工单信息不完整，无法签署"));
+        QVERIFY(!app.window()->findChild<SignAlert *>());
+        QTest::qWait(300);
+        QCOMPARE(m_server.requestCount(), 1); // the document alone
+        QCOMPARE(app.navigation()->topViewController(), screen.get());
+    }
+
     void idTexts_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -336,6 +427,34 @@ private Q_SLOTS:
     }
 
 private:
+    void prepareUpload()
+    {
+        SvUDIDTools::setSocketAddress(m_server.serverAddress());
+        NetworkModel::sharedNetworkModel()->setNetworkStats(2);
+    }
+    // Taps the sign button, draws a stroke and confirms; false when the dialog did not behave.
+    bool signOnce(AppHarness &app, PDFSignViewController *screen)
+    {
+        // An earlier dialog has faded out and left the window.
+        if (!waitFor([&] { return !app.window()->findChild<SignAlert *>(); }))
+            return false;
+        KQHUDDismiss();
+        tap(screen->signbtn());
+        auto *dialog = app.window()->findChild<SignAlert *>();
+        // Drawn once the card has popped in.
+        if (!dialog || !waitFor([&] { return dialog->isVisible() && !dialog->isPopping(); }))
+            return false;
+        SignatureView *pad = dialog->signview();
+        const QSizeF size(pad->size());
+        drag(pad, QPointF(size.width() * 0.2, size.height() / 2), QPointF(size.width() * 0.8, size.height() / 2), 12, 20);
+        for (Button *button : dialog->findChildren<Button *>()) {
+            if (button->title() == QStringLiteral("确定")) {
+                tap(button);
+                return true;
+            }
+        }
+        return false;
+    }
     QString docPath(int fileId) const { return QStringLiteral("/samples/docs/%1.pdf").arg(fileId); }
     QVariantList documents(int count, int firstId = 1) const
     {

@@ -1,12 +1,16 @@
 #include "push/DocumentViewController.h"
 
 #include "base/KQHUDTool.h"
+#include "common/SvUDIDTools.h"
+#include "network/ApiUrls.h"
+#include "network/NetworkModel.h"
 #include "platform/AlertController.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/NavigationController.h"
+#include "push/SignAlert.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -208,4 +212,38 @@ void DocumentViewController::showsignview()
         KQHUDShowError(kIncompleteOrderText);
         return;
     }
+    auto *dialog = KQView::init<SignAlert>();
+    dialog->show();
+    QPointer<DocumentViewController> weakSelf(this);
+    dialog->setShureblock([weakSelf](const QString &signature) {
+        if (weakSelf)
+            weakSelf->uploadSignature(signature);
+    });
+}
+
+void DocumentViewController::uploadSignature(const QString &signature)
+{
+    // The ids as they are now: an update may have brought another set since the dialog opened.
+    const QString workid = idText(m_workid);
+    const QString fileid = idText(m_workorderfileid);
+    if (workid.isEmpty() || fileid.isEmpty()) {
+        KQHUDShowError(kIncompleteOrderText);
+        return;
+    }
+    const QString path = QStringLiteral("%1%2/sign/withpad.json").arg(QLatin1String(ApiWorkorderBase), workid);
+    const QString url = QStringLiteral("http://") + SvUDIDTools::getSocketAddress() + path;
+    QVariantMap param;
+    param.insert(QStringLiteral("signedimage"), signature);
+    param.insert(QStringLiteral("workorderfileid"), fileid);
+    QPointer<DocumentViewController> weakSelf(this);
+    NetworkModel::sharedNetworkModel()->ZeqhttpRequest(
+        1, param, url, false, true,
+        [weakSelf](const QJsonValue &, const NetworkModel::Dictionary &) {
+            NavigationController *nav = weakSelf ? weakSelf->navigationController() : nullptr;
+            // Closes the signed set only; a document pushed over it meanwhile stays.
+            if (nav && nav->topViewController() == weakSelf)
+                nav->popViewControllerAnimated(true);
+        },
+        // The request has shown its message; the screen stays for another try.
+        [](qint64, const QString &, const NetworkModel::Dictionary &) {});
 }

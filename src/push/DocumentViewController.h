@@ -71,6 +71,9 @@ protected:
     [[nodiscard]] bool isSignSet() const;
 
 private:
+    // Posts the signature for the set's work order and file; pops the screen on success.
+    void uploadSignature(const QString &signature);
+
     QVariantList m_pdfarry;
     QVariant m_workid;
     QVariant m_pdftype;
