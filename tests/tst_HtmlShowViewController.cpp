@@ -11,7 +11,6 @@
 #include "push/HtmlShowViewController.h"
 #include "support/TestSupport.h"
 
-#include <QSignalSpy>
 
 using namespace TestSupport;
 
@@ -101,11 +100,11 @@ private Q_SLOTS:
     {
         AppHarness app;
         auto screen = pushScreen(app, m_server.baseUrl() + QStringLiteral("/setcookie.html"));
-        QVERIFY(waitFor([&] { return screen->progressView()->targetProgress() == 1.0; }, 20000));
+        QVERIFY(waitFor([&] { return !m_server.requests(QStringLiteral("/setcookie.html")).isEmpty()
+                                     && screen->webView()->estimatedProgress() == 1.0; }, 20000));
         // Without a wipe the cookie goes along.
-        QSignalSpy loaded(screen->webView(), &QWebEngineView::loadFinished);
         screen->webView()->loadRequest(QUrl(m_server.baseUrl() + QStringLiteral("/check.html")));
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(waitFor([&] { return !m_server.requests(QStringLiteral("/check.html")).isEmpty(); }, 20000));
         QCOMPARE(m_server.requests(QStringLiteral("/check.html")).last().header("cookie"), QByteArray("session=abc"));
 
         m_server.clearRequests();

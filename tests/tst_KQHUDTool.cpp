@@ -106,8 +106,10 @@ private Q_SLOTS:
         QTest::newRow("spinner") << QStringList{"loading:正在加载"} << Form::Loading;
         QTest::newRow("ring") << QStringList{"progress:上传中"} << Form::Progress;
         // The toast's own timer must not hide what replaced it.
-        QTest::newRow("spinner after a toast") << QStringList{"error:失败", "loading:正在加载"} << Form::Loading;
-        QTest::newRow("ring after a toast") << QStringList{"success:成功", "progress:上传中"} << Form::Progress;
+        QTest::newRow("spinner after a toast")
+            << QStringList{"error:失败", "loading:正在加载"} << Form::Loading;
+        QTest::newRow("ring after a toast")
+            << QStringList{"success:成功", "progress:上传中"} << Form::Progress;
     }
     void spinnerAndRingStay()
     {
@@ -128,11 +130,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<Form>("form");
         QTest::addColumn<QString>("text");
-        QTest::newRow("error replaces spinner") << QStringList{"loading:正在加载", "error:网络错误"} << Form::Error
-                                                << "网络错误";
-        QTest::newRow("spinner replaces toast") << QStringList{"info:提示", "loading:正在加载"} << Form::Loading
-                                                << "正在加载";
-        QTest::newRow("ring replaces spinner") << QStringList{"loading:a", "progress:b"} << Form::Progress << "b";
+        QTest::newRow("error replaces spinner")
+            << QStringList{"loading:正在加载", "error:网络错误"} << Form::Error << "网络错误";
+        QTest::newRow("spinner replaces toast")
+            << QStringList{"info:提示", "loading:正在加载"} << Form::Loading << "正在加载";
+        QTest::newRow("ring replaces spinner")
+            << QStringList{"loading:a", "progress:b"} << Form::Progress << "b";
         QTest::newRow("toast replaces toast") << QStringList{"success:a", "info:b"} << Form::Info << "b";
         QTest::newRow("dismiss hides a toast") << QStringList{"success:a", "dismiss"} << Form::None << "";
         QTest::newRow("dismiss hides the ring") << QStringList{"progress:a", "dismiss"} << Form::None << "";
@@ -164,12 +167,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<Form>("form");
         QTest::addColumn<QString>("text");
-        QTest::newRow("spinner then dismiss ends hidden") << QStringList{"loading:正在加载", "dismiss"} << Form::None
-                                                          << "";
-        QTest::newRow("order kept: last toast wins") << QStringList{"loading:a", "error:b", "info:c"} << Form::Info
-                                                     << "c";
-        QTest::newRow("order kept: spinner after toast") << QStringList{"info:c", "loading:a"} << Form::Loading
-                                                         << "a";
+        QTest::newRow("spinner then dismiss ends hidden")
+            << QStringList{"loading:正在加载", "dismiss"} << Form::None << "";
+        QTest::newRow("order kept: last toast wins")
+            << QStringList{"loading:a", "error:b", "info:c"} << Form::Info << "c";
+        QTest::newRow("order kept: spinner after toast")
+            << QStringList{"info:c", "loading:a"} << Form::Loading << "a";
     }
     void backgroundThreadCalls()
     {
@@ -241,8 +244,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("scaledFifteen");
         QTest::newRow("pad") << Device::pad() << 15.0;
         QTest::newRow("phone") << Device::phone() << 15.0;
-        QTest::newRow("larger phone") << Device::Profile{QStringLiteral("iPhone"), QSizeF(414, 736), 3}
-                                      << 15.0 * 414 / 375;
+        QTest::newRow("larger phone")
+            << Device::Profile{QStringLiteral("iPhone"), QSizeF(414, 736), 3} << 15.0 * 414 / 375;
     }
     void look()
     {

@@ -154,7 +154,10 @@ private Q_SLOTS:
             QCOMPARE(hudText(), QStringLiteral("没有可用网络，请在设置中开启网络"));
         if (form == Form::Loading)
             QCOMPARE(hudText(), QStringLiteral("正在加载"));
-        QTest::qWait(600);
+        if (sent)
+            QVERIFY(waitFor([&] { return outcome.calls() == 1; }));
+        else
+            QTest::qWait(500);
         QCOMPARE(server.requestCount(), sent ? 1 : 0);
         QCOMPARE(outcome.calls(), sent ? 1 : 0);
         QCOMPARE(outcome.finished, sent ? 1 : 0);

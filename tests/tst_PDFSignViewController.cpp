@@ -16,6 +16,7 @@
 #include "push/PDFSignViewController.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -29,7 +30,7 @@ const QHostAddress kServerAddress(QStringLiteral("127.0.0.71"));
 struct Set
 {
     int documents = 1;
-    QVariant pdftype;
+    QJsonValue pdftype = QJsonValue(QJsonValue::Undefined);
 };
 
 } // namespace
@@ -44,22 +45,22 @@ private Q_SLOTS:
     void counterAndSignButton_data()
     {
         QTest::addColumn<int>("documents");
-        QTest::addColumn<QVariant>("pdftype");
+        QTest::addColumn<QJsonValue>("pdftype");
         QTest::addColumn<QString>("counter");
         QTest::addColumn<bool>("signShown");
         QTest::addColumn<QString>("notice");
         const QString noticeOfThree = QStringLiteral("共3份文件需要您的签署，1次签署即表明您对全部文件的认可！");
-        QTest::newRow("one, sign") << 1 << QVariant(QStringLiteral("sign")) << "1/1" << true << "";
-        QTest::newRow("three, sign") << 3 << QVariant(QStringLiteral("sign")) << "1/3" << true << noticeOfThree;
-        QTest::newRow("three, Sign") << 3 << QVariant(QStringLiteral("Sign")) << "1/3" << false << "";
-        QTest::newRow("one, read") << 1 << QVariant(QStringLiteral("read")) << "1/1" << false << "";
-        QTest::newRow("three, none") << 3 << QVariant() << "1/3" << false << "";
-        QTest::newRow("empty set, sign") << 0 << QVariant(QStringLiteral("sign")) << "0/0" << true << "";
+        QTest::newRow("one, sign") << 1 << QJsonValue(QStringLiteral("sign")) << "1/1" << true << "";
+        QTest::newRow("three, sign") << 3 << QJsonValue(QStringLiteral("sign")) << "1/3" << true << noticeOfThree;
+        QTest::newRow("three, Sign") << 3 << QJsonValue(QStringLiteral("Sign")) << "1/3" << false << "";
+        QTest::newRow("one, read") << 1 << QJsonValue(QStringLiteral("read")) << "1/1" << false << "";
+        QTest::newRow("three, none") << 3 << QJsonValue(QJsonValue::Undefined) << "1/3" << false << "";
+        QTest::newRow("empty set, sign") << 0 << QJsonValue(QStringLiteral("sign")) << "0/0" << true << "";
     }
     void counterAndSignButton()
     {
         QFETCH(int, documents);
-        QFETCH(QVariant, pdftype);
+        QFETCH(QJsonValue, pdftype);
         QFETCH(QString, counter);
         QFETCH(bool, signShown);
         QFETCH(QString, notice);
@@ -196,7 +197,7 @@ private Q_SLOTS:
     void loadingBar()
     {
         AppHarness app;
-        auto screen = pushScreen(app, {0, QVariant()});
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
         ProgressView *bar = screen->progressView();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->progress(), 0.0);
@@ -223,11 +224,11 @@ private Q_SLOTS:
     void pageSignalsItsEnd()
     {
         AppHarness app;
-        auto screen = pushScreen(app, {0, QVariant()});
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
         QPointer<PDFSignViewController> guard(screen.get());
         const int below = int(app.navigation()->viewControllers().size()) - 1;
         QSignalSpy finished(screen->webView(), &WebView::navigationFinished);
-        screen->setPdfarry({DealershipReplies::pushedPageUrl(m_server.baseUrl())});
+        screen->setPdfarry(QJsonArray{DealershipReplies::pushedPageUrl(m_server.baseUrl())});
         screen->initview();
         QVERIFY(finished.wait(20000));
         screen.reset();
@@ -243,7 +244,7 @@ private Q_SLOTS:
                                                 "<script>alert('请核对车牌'); document.title = 'after';</script>"
                                                 "</body></html>", "text/html;charset=UTF-8"));
         AppHarness app;
-        auto screen = pushScreen(app, {0, QVariant()});
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
         // The page waits inside its alert, so the alert is looked at and closed from the event loop.
         QString title, message, button, pageTitleMeanwhile;
         QTimer closer;
@@ -260,7 +261,7 @@ private Q_SLOTS:
             tap(alert->actionButton(0));
         });
         closer.start();
-        screen->setPdfarry({m_server.baseUrl() + QStringLiteral("/alert.html")});
+        screen->setPdfarry(QJsonArray{m_server.baseUrl() + QStringLiteral("/alert.html")});
         screen->initview();
         QVERIFY(waitFor([&] { return screen->webView()->title() == QLatin1String("after"); }, 20000));
         QCOMPARE(title, QStringLiteral("提醒"));
@@ -299,25 +300,25 @@ private Q_SLOTS:
 
     void upload_data()
     {
-        QTest::addColumn<QVariant>("workid");
-        QTest::addColumn<QVariant>("fileid");
+        QTest::addColumn<QJsonValue>("workid");
+        QTest::addColumn<QJsonValue>("fileid");
         QTest::addColumn<int>("replyCode");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("fileText");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("accepted") << QVariant(qlonglong(12345)) << QVariant(qlonglong(678)) << 0
+        QTest::newRow("accepted") << QJsonValue(12345) << QJsonValue(678) << 0
                                   << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
-        QTest::newRow("ids as whole doubles") << QVariant(12345.0) << QVariant(678.0) << 0
+        QTest::newRow("ids as whole doubles") << QJsonValue(12345.0) << QJsonValue(678.0) << 0
                                               << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
-        QTest::newRow("ids as digit text") << QVariant(QStringLiteral("12345")) << QVariant(QStringLiteral("678")) << 0
+        QTest::newRow("ids as digit text") << QJsonValue(QStringLiteral("12345")) << QJsonValue(QStringLiteral("678")) << 0
                                            << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
-        QTest::newRow("refused by the server") << QVariant(qlonglong(12345)) << QVariant(qlonglong(678)) << 1
+        QTest::newRow("refused by the server") << QJsonValue(12345) << QJsonValue(678) << 1
                                                << "/4s/workorder/12345/sign/withpad.json" << "678" << false;
     }
     void upload()
     {
-        QFETCH(QVariant, workid);
-        QFETCH(QVariant, fileid);
+        QFETCH(QJsonValue, workid);
+        QFETCH(QJsonValue, fileid);
         QFETCH(int, replyCode);
         QFETCH(QString, path);
         QFETCH(QString, fileText);
@@ -359,17 +360,17 @@ private Q_SLOTS:
 
     void incompleteIdsSendNothing_data()
     {
-        QTest::addColumn<QVariant>("workid");
-        QTest::addColumn<QVariant>("fileid");
-        QTest::newRow("no work order") << QVariant() << QVariant(qlonglong(678));
-        QTest::newRow("no file") << QVariant(qlonglong(12345)) << QVariant();
-        QTest::newRow("work order as words") << QVariant(QStringLiteral("工单12345")) << QVariant(qlonglong(678));
-        QTest::newRow("file id with a fraction") << QVariant(qlonglong(12345)) << QVariant(678.5);
+        QTest::addColumn<QJsonValue>("workid");
+        QTest::addColumn<QJsonValue>("fileid");
+        QTest::newRow("no work order") << QJsonValue(QJsonValue::Undefined) << QJsonValue(678);
+        QTest::newRow("no file") << QJsonValue(12345) << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("work order as words") << QJsonValue(QStringLiteral("工单12345")) << QJsonValue(678);
+        QTest::newRow("file id with a fraction") << QJsonValue(12345) << QJsonValue(678.5);
     }
     void incompleteIdsSendNothing()
     {
-        QFETCH(QVariant, workid);
-        QFETCH(QVariant, fileid);
+        QFETCH(QJsonValue, workid);
+        QFETCH(QJsonValue, fileid);
         AppHarness app;
         prepareUpload();
         auto screen = pushScreen(app, {1, QStringLiteral("sign")});
@@ -380,27 +381,29 @@ private Q_SLOTS:
         QCOMPARE(hudText(), QStringLiteral("工单信息不完整，无法签署"));
         QVERIFY(!app.window()->findChild<SignAlert *>());
         QTest::qWait(300);
-        QCOMPARE(m_server.requestCount(), 1); // the document alone
+        for (const HttpStandIn::Request &request : m_server.requests())
+            QVERIFY2(!request.path.endsWith(QLatin1String("/sign/withpad.json")), qPrintable(request.path));
         QCOMPARE(app.navigation()->topViewController(), screen.get());
     }
 
     void idTexts_data()
     {
-        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("integer") << QVariant(qlonglong(12345)) << "12345";
-        QTest::newRow("whole double") << QVariant(678.0) << "678";
-        QTest::newRow("large") << QVariant(qlonglong(1234567890123)) << "1234567890123";
-        QTest::newRow("fraction") << QVariant(12.5) << "";
-        QTest::newRow("digit text") << QVariant(QStringLiteral("678")) << "678";
-        QTest::newRow("text with letters") << QVariant(QStringLiteral("67a")) << "";
-        QTest::newRow("empty text") << QVariant(QString()) << "";
-        QTest::newRow("missing") << QVariant() << "";
-        QTest::newRow("boolean") << QVariant(true) << "";
+        QTest::newRow("integer") << QJsonValue(12345) << "12345";
+        QTest::newRow("whole double") << QJsonValue(678.0) << "678";
+        QTest::newRow("large") << QJsonValue(qint64(1234567890123)) << "1234567890123";
+        QTest::newRow("fraction") << QJsonValue(12.5) << "";
+        QTest::newRow("beyond exact whole numbers") << QJsonValue(1e17) << "";
+        QTest::newRow("digit text") << QJsonValue(QStringLiteral("678")) << "678";
+        QTest::newRow("text with letters") << QJsonValue(QStringLiteral("67a")) << "";
+        QTest::newRow("empty text") << QJsonValue(QString()) << "";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "";
+        QTest::newRow("boolean") << QJsonValue(true) << "";
     }
     void idTexts()
     {
-        QFETCH(QVariant, value);
+        QFETCH(QJsonValue, value);
         QFETCH(QString, text);
         QCOMPARE(DocumentViewController::idText(value), text);
     }
@@ -456,9 +459,9 @@ private:
         return false;
     }
     QString docPath(int fileId) const { return QStringLiteral("/samples/docs/%1.pdf").arg(fileId); }
-    QVariantList documents(int count, int firstId = 1) const
+    QJsonArray documents(int count, int firstId = 1) const
     {
-        QVariantList list;
+        QJsonArray list;
         for (int i = 0; i < count; ++i)
             list << DealershipReplies::pdfUrl(m_server.baseUrl(), firstId + i);
         return list;

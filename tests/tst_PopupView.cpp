@@ -82,15 +82,15 @@ private Q_SLOTS:
         QTest::addColumn<double>("keyboard");
         QTest::addColumn<QRectF>("expected");
         // Pad card 360 x 275: gap below the centred card = 512 - 137.5 = 374.5.
-        QTest::newRow("pad, short keyboard stays centred") << QSizeF(768, 1024) << QSizeF(360, 275) << 300.0
-                                                           << QRectF(204, 374.5, 360, 275);
+        QTest::newRow("pad, short keyboard stays centred")
+            << QSizeF(768, 1024) << QSizeF(360, 275) << 300.0 << QRectF(204, 374.5, 360, 275);
         QTest::newRow("pad, keyboard as high as the gap stays centred")
             << QSizeF(768, 1024) << QSizeF(360, 275) << 374.5 << QRectF(204, 374.5, 360, 275);
         QTest::newRow("pad, tall keyboard: bottom 20 above it")
             << QSizeF(768, 1024) << QSizeF(360, 275) << 400.0 << QRectF(204, 1024 - 400 - 275 - 20, 360, 275);
         // Phone card 300 x 230: gap = 333.5 - 115 = 218.5.
-        QTest::newRow("phone, 216 keyboard stays centred") << QSizeF(375, 667) << QSizeF(300, 230) << 216.0
-                                                           << QRectF(37.5, 218.5, 300, 230);
+        QTest::newRow("phone, 216 keyboard stays centred")
+            << QSizeF(375, 667) << QSizeF(300, 230) << 216.0 << QRectF(37.5, 218.5, 300, 230);
         QTest::newRow("phone, 258 keyboard moves the card")
             << QSizeF(375, 667) << QSizeF(300, 230) << 258.0 << QRectF(37.5, 667 - 258 - 230 - 20, 300, 230);
     }
@@ -116,7 +116,8 @@ private Q_SLOTS:
         postKeyboard(UIKeyboardWillShowNotification, 500);
         QTest::qWait(100);
         QVERIFY2(card->y() < 462 && card->y() > 1024 - 500 - 100 - 20, "moves over 0.2 s");
-        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }, 1000));
+        QVERIFY(
+            waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }, 1000));
 
         postKeyboard(UIKeyboardWillHideNotification, 500);
         QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 462, 200, 100); }, 1000));
@@ -145,7 +146,9 @@ private Q_SLOTS:
         QCOMPARE(QRectF(dialog->geometry()), QRectF(0, 0, 768, 1024));
         QVERIFY(dialog->isPopping());
         QVERIFY(dialog->currentScale() < 0.05);
-        screenshot(app.window(), "popup-popping");
+        // Past the middle the card overshoots its size before settling.
+        QVERIFY(waitFor([&] { return dialog->currentScale() > 1.05; }, 1000));
+        screenshot(app.window(), "popup-overshoot");
         QVERIFY(waitFor([&] { return !dialog->isPopping(); }, 1000));
         QVERIFY(clock.elapsed() >= 380);
         QVERIFY(dialog->alertview()->isVisible());

@@ -199,7 +199,23 @@ private Q_SLOTS:
         QCOMPARE(DeviceIdentifier::fromMachineId("0123456789ABCDEF0123456789ABCDEF\n"),
                  QStringLiteral("7d2706163aefc2e9960bdd9931999e11"));
         QCOMPARE(DeviceIdentifier::fromMachineId(""), QString());
+        QCOMPARE(DeviceIdentifier::fromMachineId("0123456789abcdef0123456789abcdeg"), QString());
         QCOMPARE(DeviceIdentifier::fromMachineId("not-a-machine-id"), QString());
+    }
+
+    void storedIdentifierWhereThereIsNoMachineId()
+    {
+        const QString key = QLatin1String(DeviceIdentifier::kStoredIdentifierKey);
+        UserDefaults::standard().setObject(QStringLiteral("not an identifier"), key);
+        const QString made = DeviceIdentifier::storedIdentifier();
+        QVERIFY(DeviceIdentifier::isValid(made));
+        QCOMPARE(UserDefaults::standard().stringForKey(key), made);
+        QCOMPARE(DeviceIdentifier::storedIdentifier(), made);
+
+        UserDefaults::standard().removeObjectForKey(key);
+        const QString other = DeviceIdentifier::storedIdentifier();
+        QVERIFY(DeviceIdentifier::isValid(other));
+        QVERIFY(other != made);
     }
 
     void wifiIPv4_data()

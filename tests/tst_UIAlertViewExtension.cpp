@@ -40,9 +40,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<QString>("tapped");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("确定 runs dismiss with 0") << QStringList{"确定"} << "确定" << QStringList{"a:dismiss:0"};
+        QTest::newRow("确定 runs dismiss with 0")
+            << QStringList{"确定"} << "确定" << QStringList{"a:dismiss:0"};
         QTest::newRow("取消 runs cancel only") << QStringList{"确定"} << "取消" << QStringList{"a:cancel"};
-        QTest::newRow("second further title is 1") << QStringList{"一", "二"} << "二" << QStringList{"a:dismiss:1"};
+        QTest::newRow("second further title is 1")
+            << QStringList{"一", "二"} << "二" << QStringList{"a:dismiss:1"};
     }
     void oneAlert()
     {
@@ -75,9 +77,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("confirm both") << "确定" << "确定" << QStringList{"b:dismiss:0", "b:dismiss:0"};
-        QTest::newRow("confirm then cancel the older") << "确定" << "取消" << QStringList{"b:dismiss:0", "b:cancel"};
-        QTest::newRow("cancel both") << "取消" << "取消" << QStringList{"b:cancel", "b:cancel"};
+        QTest::newRow("confirm both") << "确定"
+                                      << "确定" << QStringList{"b:dismiss:0", "b:dismiss:0"};
+        QTest::newRow("confirm then cancel the older") << "确定"
+                                                       << "取消" << QStringList{"b:dismiss:0", "b:cancel"};
+        QTest::newRow("cancel both") << "取消"
+                                     << "取消" << QStringList{"b:cancel", "b:cancel"};
     }
     void latestCallOwnsTheBlocks()
     {

@@ -14,7 +14,8 @@ private Q_SLOTS:
     void labelWithText()
     {
         const QFont font = Font::systemFontOfSize(15);
-        std::unique_ptr<QLabel> label(UILabelExtension::labelWithText("设置服务器地址", font, QColor(51, 51, 51)));
+        std::unique_ptr<QLabel> label(
+            UILabelExtension::labelWithText("设置服务器地址", font, QColor(51, 51, 51)));
         QCOMPARE(label->text(), QStringLiteral("设置服务器地址"));
         QCOMPARE(label->font(), font);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(51, 51, 51));

@@ -31,7 +31,9 @@ std::shared_ptr<AlertController> UIAlertViewExtension::showAlertViewWithTitle(
     auto alert = AlertController::alertControllerWithTitle(title, message);
     // The alert is alive whenever one of its buttons runs (it is released only afterwards).
     const AlertController *raw = alert.get();
-    auto report = [raw](int index) { return [raw, index] { alertViewDidDismissWithButtonIndex(raw, index); }; };
+    auto report = [raw](int index) {
+        return [raw, index] { alertViewDidDismissWithButtonIndex(raw, index); };
+    };
     if (!cancelButtonTitle.isEmpty())
         alert->addAction(cancelButtonTitle, AlertController::ActionStyle::Cancel, report(0));
     for (const QString &other : otherButtonTitles)
@@ -40,7 +42,8 @@ std::shared_ptr<AlertController> UIAlertViewExtension::showAlertViewWithTitle(
     return alert;
 }
 
-void UIAlertViewExtension::alertViewDidDismissWithButtonIndex(const AlertController *alertView, qint64 buttonIndex)
+void UIAlertViewExtension::alertViewDidDismissWithButtonIndex(const AlertController *alertView,
+                                                              qint64 buttonIndex)
 {
     const int cancelIndex = alertView ? alertView->cancelButtonIndex() : -1;
     // Copies: a block may start another alert, which replaces the stored pair.

@@ -20,10 +20,10 @@ public:
     // Shows an alert with the cancel button first, then one button per further title, and returns it.
     // A tap on the cancel button runs the stored cancel block; a tap on a further button runs the
     // stored dismiss block with that title's position in otherButtonTitles. Absent blocks are not run.
-    static std::shared_ptr<AlertController> showAlertViewWithTitle(const QString &title, const QString &message,
-                                                                   const QString &cancelButtonTitle,
-                                                                   const QStringList &otherButtonTitles,
-                                                                   DismissBlock onDismiss, CancelBlock onCancel);
+    static std::shared_ptr<AlertController>
+    showAlertViewWithTitle(const QString &title, const QString &message, const QString &cancelButtonTitle,
+                           const QStringList &otherButtonTitles, DismissBlock onDismiss,
+                           CancelBlock onCancel);
 
     // The alert's callback once it has closed with the button at buttonIndex (cancel button first).
     static void alertViewDidDismissWithButtonIndex(const AlertController *alertView, qint64 buttonIndex);

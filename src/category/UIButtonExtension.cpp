@@ -29,8 +29,9 @@ void setImages(Button *button, const QString &name, bool background)
 
 } // namespace
 
-Button *UIButtonExtension::buttonWithTitle(const QString &title, const QString &imageName, const QObject *target,
-                                           std::function<void()> action, QWidget *parent)
+Button *UIButtonExtension::buttonWithTitle(const QString &title, const QString &imageName,
+                                           const QObject *target, std::function<void()> action,
+                                           QWidget *parent)
 {
     auto *button = new Button(parent);
     setImages(button, imageName, false);

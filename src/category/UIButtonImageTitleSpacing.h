@@ -11,7 +11,13 @@ class UIButtonImageTitleSpacing final
 {
 public:
     // The placement styles; any other value clears both insets.
-    enum EdgeInsetsStyle : unsigned { ImageTop = 0, ImageLeft = 1, ImageBottom = 2, ImageRight = 3 };
+    enum EdgeInsetsStyle : unsigned
+    {
+        ImageTop = 0,
+        ImageLeft = 1,
+        ImageBottom = 2,
+        ImageRight = 3
+    };
 
     static void layoutButtonWithEdgeInsetsStyle(Button *button, unsigned style, qreal imageTitleSpace);
 

@@ -32,7 +32,8 @@ Qt::Alignment horizontalAlignment(int alignment)
 
 } // namespace
 
-QLabel *UILabelExtension::labelWithText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+QLabel *UILabelExtension::labelWithText(const QString &text, const QFont &font, const QColor &color,
+                                        QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setText(text);
@@ -41,8 +42,8 @@ QLabel *UILabelExtension::labelWithText(const QString &text, const QFont &font, 
     return label;
 }
 
-QLabel *UILabelExtension::labelWithTitle(const QString &text, const QColor &color, qreal fontSize, int alignment,
-                                         QWidget *parent)
+QLabel *UILabelExtension::labelWithTitle(const QString &text, const QColor &color, qreal fontSize,
+                                         int alignment, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setText(text);
@@ -51,7 +52,8 @@ QLabel *UILabelExtension::labelWithTitle(const QString &text, const QColor &colo
     label->setWordWrap(true);
     label->setAlignment(horizontalAlignment(alignment) | Qt::AlignVCenter);
     // Sized to the text's own lines: no width limit, so only line breaks in the text wrap it.
-    const QRectF bounds = QFontMetricsF(label->font()).boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft, text);
+    const QRectF bounds =
+        QFontMetricsF(label->font()).boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft, text);
     label->resize(int(std::ceil(bounds.width())), int(std::ceil(bounds.height())));
     return label;
 }

@@ -34,7 +34,10 @@ const QEasingCurve &easeInEaseOut()
 class CoverResizer final : public QObject
 {
 public:
-    CoverResizer(View *cover, QWidget *host) : QObject(cover), m_cover(cover) { host->installEventFilter(this); }
+    CoverResizer(View *cover, QWidget *host) : QObject(cover), m_cover(cover)
+    {
+        host->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -91,12 +94,15 @@ void PopupView::loadview()
     m_card->setClipsToBounds(true);
     m_card->setCornerRadius(kCardCornerRadius);
     m_card->setBackgroundColor(Qt::white);
-    m_card->setGeometry(QRectF(QRectF(rect()).center() - QPointF(size.width() / 2, size.height() / 2), size).toRect());
+    m_card->setGeometry(
+        QRectF(QRectF(rect()).center() - QPointF(size.width() / 2, size.height() / 2), size).toRect());
     loadCardContent(m_card);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, UIKeyboardWillShowNotification, [this](const Notification &n) { keyboardWillShow(n); });
-    center.addObserver(this, UIKeyboardWillHideNotification, [this](const Notification &n) { keyboardWillHide(n); });
+    center.addObserver(this, UIKeyboardWillShowNotification,
+                       [this](const Notification &n) { keyboardWillShow(n); });
+    center.addObserver(this, UIKeyboardWillHideNotification,
+                       [this](const Notification &n) { keyboardWillHide(n); });
 }
 
 void PopupView::show()
@@ -192,13 +198,14 @@ void PopupView::hideAnimation()
     fade->setEndValue(0.0);
     fade->setDuration(kHideMs);
     QPointer<QGraphicsOpacityEffect> weakEffect(effect);
-    connect(fade, &QVariantAnimation::valueChanged, this, [this, weakEffect, coverStart](const QVariant &value) {
-        const qreal v = value.toReal();
-        if (m_cover)
-            m_cover->setAlpha(coverStart * v);
-        if (weakEffect)
-            weakEffect->setOpacity(v);
-    });
+    connect(fade, &QVariantAnimation::valueChanged, this,
+            [this, weakEffect, coverStart](const QVariant &value) {
+                const qreal v = value.toReal();
+                if (m_cover)
+                    m_cover->setAlpha(coverStart * v);
+                if (weakEffect)
+                    weakEffect->setOpacity(v);
+            });
     // The animation is the dialog's child: the completion runs while the dialog still exists.
     connect(fade, &QVariantAnimation::finished, this, remove);
     m_hide = fade;
@@ -309,7 +316,8 @@ void PopupView::paintEvent(QPaintEvent *)
     painter.translate(centre);
     painter.scale(m_scale, m_scale);
     const QSizeF size = QSizeF(m_snapshot.size()) / m_snapshot.devicePixelRatio();
-    painter.drawPixmap(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), m_snapshot, m_snapshot.rect());
+    painter.drawPixmap(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), m_snapshot,
+                       m_snapshot.rect());
 }
 
 void PopupView::mousePressEvent(QMouseEvent *event)

@@ -233,7 +233,8 @@ void AlertController::layoutCard()
         line->show();
 
     const QSizeF card(kCardWidth, y);
-    m_card->setGeometry(QRectF(QPointF((width() - card.width()) / 2, (height() - card.height()) / 2), card).toRect());
+    m_card->setGeometry(
+        QRectF(QPointF((width() - card.width()) / 2, (height() - card.height()) / 2), card).toRect());
     m_card->raise();
 }
 

@@ -21,12 +21,16 @@ class AlertController final : public ViewController
 {
     Q_OBJECT
 public:
-    enum class ActionStyle { Default, Cancel };
+    enum class ActionStyle
+    {
+        Default,
+        Cancel
+    };
 
     explicit AlertController(const QString &title, const QString &message, QWidget *parent = nullptr);
 
     [[nodiscard]] static std::shared_ptr<AlertController> alertControllerWithTitle(const QString &title,
-                                                                                     const QString &message);
+                                                                                   const QString &message);
 
     // Adds a button; returns its index (0 for the first).
     int addAction(const QString &title, ActionStyle style, std::function<void()> handler = {});

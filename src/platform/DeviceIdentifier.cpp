@@ -17,9 +17,13 @@ constexpr char kApplicationKey[] = "padsign.device-identifier.v1";
 QString makeIdentifier()
 {
     const QString derived = DeviceIdentifier::fromMachineId(QSysInfo::machineUniqueId());
-    if (!derived.isEmpty())
-        return derived;
+    return derived.isEmpty() ? DeviceIdentifier::storedIdentifier() : derived;
+}
 
+} // namespace
+
+QString DeviceIdentifier::storedIdentifier()
+{
     UserDefaults &defaults = UserDefaults::standard();
     const QString key = QLatin1String(DeviceIdentifier::kStoredIdentifierKey);
     QString stored = defaults.stringForKey(key);
@@ -30,8 +34,6 @@ QString makeIdentifier()
     }
     return stored;
 }
-
-} // namespace
 
 QString DeviceIdentifier::identifier()
 {

@@ -17,6 +17,10 @@ public:
     // Empty when the machine id is not 32 hexadecimal digits.
     [[nodiscard]] static QString fromMachineId(const QByteArray &machineId);
 
+    // The random identifier kept in the user defaults, made and written to disk on first use. The
+    // identifier of machines without a machine id.
+    [[nodiscard]] static QString storedIdentifier();
+
     [[nodiscard]] static bool isValid(const QString &identifier);
 
     // The user-defaults key of the random identifier used where no machine id exists.

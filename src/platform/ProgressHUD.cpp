@@ -259,7 +259,8 @@ void ProgressHUD::paintEvent(QPaintEvent *)
     if (!label.isEmpty()) {
         painter.setFont(look.font);
         painter.setPen(look.foregroundColor);
-        const QRectF area(box.center().x() - kMaxTextWidth / 2, top + icon + gap, kMaxTextWidth, label.height());
+        const QRectF area(box.center().x() - kMaxTextWidth / 2, top + icon + gap, kMaxTextWidth,
+                          label.height());
         painter.drawText(area, kTextFlags, m_text);
     }
 }
@@ -295,15 +296,15 @@ void ProgressHUD::drawIcon(QPainter &painter, const QRectF &area) const
     }
     case Form::Loading: {
         painter.setPen(pen);
-        const QRectF ring = area.adjusted(kRingThickness / 2, kRingThickness / 2, -kRingThickness / 2,
-                                          -kRingThickness / 2);
+        const QRectF ring =
+            area.adjusted(kRingThickness / 2, kRingThickness / 2, -kRingThickness / 2, -kRingThickness / 2);
         // Qt angles run counter-clockwise in 1/16 degree; the arc turns clockwise.
         painter.drawArc(ring, int(-m_spinAngle * 16), 270 * 16);
         break;
     }
     case Form::Progress: {
-        const QRectF ring = area.adjusted(kRingThickness / 2, kRingThickness / 2, -kRingThickness / 2,
-                                          -kRingThickness / 2);
+        const QRectF ring =
+            area.adjusted(kRingThickness / 2, kRingThickness / 2, -kRingThickness / 2, -kRingThickness / 2);
         QColor faint = colour;
         faint.setAlphaF(0.25f * colour.alphaF());
         painter.setPen(QPen(faint, kRingThickness));

@@ -20,7 +20,15 @@ class ProgressHUD final : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Form { None, Success, Info, Error, Loading, Progress };
+    enum class Form
+    {
+        None,
+        Success,
+        Info,
+        Error,
+        Loading,
+        Progress
+    };
 
     // The look, set once before the first show. Sizes in points.
     struct Style

@@ -18,7 +18,7 @@ SystemSound &SystemSound::shared()
 {
     static SystemSound *sound = [] {
         auto *instance = new SystemSound;
-        // Lives as long as the application object; media players are children of it.
+        // Never destroyed; it lives on the main thread, where its media players are made.
         if (QCoreApplication::instance())
             instance->moveToThread(QCoreApplication::instance()->thread());
         return instance;

@@ -12,8 +12,16 @@ class TextField : public QLineEdit
 {
     Q_OBJECT
 public:
-    enum class ReturnKeyType { Default, Done };
-    enum class ViewMode { Never, Always };
+    enum class ReturnKeyType
+    {
+        Default,
+        Done
+    };
+    enum class ViewMode
+    {
+        Never,
+        Always
+    };
 
     explicit TextField(QWidget *parent = nullptr);
 

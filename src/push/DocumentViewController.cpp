@@ -112,14 +112,15 @@ void DocumentViewController::addBottomBar()
 bool DocumentViewController::isSignSet() const
 {
     // Exact text only: "Sign" or a number is a set for reading.
-    return m_pdftype.typeId() == QMetaType::QString && m_pdftype.toString() == kSignType;
+    return m_pdftype.isString() && m_pdftype.toString() == kSignType;
 }
 
 void DocumentViewController::updateCounter()
 {
-    if (!m_numlable || m_pdfarry.isEmpty())
+    const qsizetype count = documents().size();
+    if (!m_numlable || count == 0)
         return;
-    m_numlable->setText(QStringLiteral("%1/%2").arg(m_current + 1).arg(m_pdfarry.size()));
+    m_numlable->setText(QStringLiteral("%1/%2").arg(m_current + 1).arg(count));
 }
 
 void DocumentViewController::initview()
@@ -129,14 +130,15 @@ void DocumentViewController::initview()
     updateCounter();
     if (m_signbtn)
         m_signbtn->setVisible(isSignSet());
-    if (m_pdfarry.size() >= 2 && isSignSet()) {
+    const qsizetype count = documents().size();
+    if (count >= 2 && isSignSet()) {
         auto notice = AlertController::alertControllerWithTitle(
             QStringLiteral("提示"),
-            QStringLiteral("共%1份文件需要您的签署，1次签署即表明您对全部文件的认可！").arg(m_pdfarry.size()));
+            QStringLiteral("共%1份文件需要您的签署，1次签署即表明您对全部文件的认可！").arg(count));
         notice->addAction(QStringLiteral("我知道了"), AlertController::ActionStyle::Cancel);
         AlertController::presentOverWindow(notice);
     }
-    if (!m_pdfarry.isEmpty())
+    if (count > 0)
         showDocument(0);
 }
 
@@ -144,7 +146,7 @@ void DocumentViewController::loadthis(Button *sender)
 {
     const bool forward = sender && sender->tag() == kNextTag;
     if (forward) {
-        if (m_current >= int(m_pdfarry.size()) - 1) {
+        if (m_current >= int(documents().size()) - 1) {
             KQHUDShowInfo(QStringLiteral("当前为最后一篇"));
             return;
         }
@@ -172,24 +174,15 @@ void DocumentViewController::dismisscontroller()
         nav->popViewControllerAnimated(true);
 }
 
-QString DocumentViewController::idText(const QVariant &value)
+QString DocumentViewController::idText(const QJsonValue &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toString();
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    if (value.isDouble()) {
         const double number = value.toDouble();
         if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > kLargestExactInteger)
             return {};
         return QString::number(qint64(number));
     }
-    case QMetaType::QString: {
+    if (value.isString()) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         const QString text = value.toString();
         if (!digits.match(text).hasMatch())
@@ -199,9 +192,7 @@ QString DocumentViewController::idText(const QVariant &value)
         const qulonglong number = text.toULongLong(&ok);
         return ok ? QString::number(number) : QString();
     }
-    default:
-        return {};
-    }
+    return {};
 }
 
 void DocumentViewController::showsignview()

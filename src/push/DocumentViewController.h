@@ -3,8 +3,8 @@
 #include "base/KQViewController.h"
 
 #include <QPointer>
-#include <QVariant>
-#include <QVariantList>
+#include <QJsonArray>
+#include <QJsonValue>
 
 class Button;
 class QLabel;
@@ -25,15 +25,23 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The inputs of a document set, as the pushed message carries them (JSON values unchanged).
-    [[nodiscard]] QVariantList pdfarry() const { return m_pdfarry; }
-    void setPdfarry(const QVariantList &documents) { m_pdfarry = documents; }
-    [[nodiscard]] QVariant workid() const { return m_workid; }
-    void setWorkid(const QVariant &workid) { m_workid = workid; }
-    [[nodiscard]] QVariant pdftype() const { return m_pdftype; }
-    void setPdftype(const QVariant &pdftype) { m_pdftype = pdftype; }
-    [[nodiscard]] QVariant workorderfileid() const { return m_workorderfileid; }
-    void setWorkorderfileid(const QVariant &fileid) { m_workorderfileid = fileid; }
+    // The inputs of a document set, as the pushed message carries them: the JSON values unchanged,
+    // undefined for a missing key. The screen never changes them itself.
+    // The documents ("pdf"); anything but an array counts as an empty set.
+    [[nodiscard]] QJsonValue pdfarry() const { return m_pdfarry; }
+    void setPdfarry(const QJsonValue &documents) { m_pdfarry = documents; }
+    // The work order's id ("workorderid").
+    [[nodiscard]] QJsonValue workid() const { return m_workid; }
+    void setWorkid(const QJsonValue &workid) { m_workid = workid; }
+    // "sign" when the customer is to sign the set ("pdftype").
+    [[nodiscard]] QJsonValue pdftype() const { return m_pdftype; }
+    void setPdftype(const QJsonValue &pdftype) { m_pdftype = pdftype; }
+    // The file id sent with the signature ("workorderfileid").
+    [[nodiscard]] QJsonValue workorderfileid() const { return m_workorderfileid; }
+    void setWorkorderfileid(const QJsonValue &fileid) { m_workorderfileid = fileid; }
+
+    // The documents of the set.
+    [[nodiscard]] QJsonArray documents() const { return m_pdfarry.toArray(); }
 
     // Index in pdfarry of the document shown.
     [[nodiscard]] int current() const { return m_current; }
@@ -52,7 +60,7 @@ public:
 
     // The text the upload writes for an id: a whole decimal number without grouping, from a JSON number
     // or from text made of decimal digits only; empty when the value is none of these.
-    [[nodiscard]] static QString idText(const QVariant &value);
+    [[nodiscard]] static QString idText(const QJsonValue &value);
 
 protected:
     enum class BackButtonCorner { TopLeft, BottomLeft };
@@ -74,10 +82,10 @@ private:
     // Posts the signature for the set's work order and file; pops the screen on success.
     void uploadSignature(const QString &signature);
 
-    QVariantList m_pdfarry;
-    QVariant m_workid;
-    QVariant m_pdftype;
-    QVariant m_workorderfileid;
+    QJsonValue m_pdfarry = QJsonValue(QJsonValue::Undefined);
+    QJsonValue m_workid = QJsonValue(QJsonValue::Undefined);
+    QJsonValue m_pdftype = QJsonValue(QJsonValue::Undefined);
+    QJsonValue m_workorderfileid = QJsonValue(QJsonValue::Undefined);
     int m_current = 0;
 
     QLabel *m_numlable = nullptr; // owned: child

@@ -28,7 +28,7 @@ void PDFSignViewController::viewWillAppear(bool animated)
     DocumentViewController::viewWillAppear(animated);
     // Back from a screen pushed over this one: the set's data was wiped on leaving, so the document
     // is loaded afresh.
-    if (m_web && m_web->comeBack() && !pdfarry().isEmpty())
+    if (m_web && m_web->comeBack() && !documents().isEmpty())
         showDocument(current());
 }
 
@@ -52,9 +52,9 @@ void PDFSignViewController::clearDocuments()
 
 void PDFSignViewController::showDocument(int index)
 {
-    const QVariant document = pdfarry().value(index);
+    const QJsonValue document = documents().at(index);
     // Only text addresses are documents of this kind.
-    if (m_web && document.typeId() == QMetaType::QString)
+    if (m_web && document.isString())
         m_web->load(document.toString());
 }
 
