@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace TestSupport;
 
@@ -384,6 +385,65 @@ private Q_SLOTS:
         for (const HttpStandIn::Request &request : m_server.requests())
             QVERIFY2(!request.path.endsWith(QLatin1String("/sign/withpad.json")), qPrintable(request.path));
         QCOMPARE(app.navigation()->topViewController(), screen.get());
+    }
+
+    void zoom_data()
+    {
+        QTest::addColumn<qreal>("requested");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("within") << 1.5 << 1.5;
+        QTest::newRow("above the maximum") << 3.0 << 2.0;
+        QTest::newRow("below the minimum") << 0.5 << 1.0;
+    }
+    void zoom()
+    {
+        QFETCH(qreal, requested);
+        QFETCH(qreal, scale);
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
+        ScrollView *base = screen->webview_Base();
+        base->setZoomScale(requested);
+        QCOMPARE(base->zoomScale(), scale);
+        const QSizeF size(768, 1024);
+        QCOMPARE(base->contentSize(), size * scale);
+        QCOMPARE(QSizeF(screen->webView()->size()), size * scale);
+        QCOMPARE(screen->webView()->zoomFactor(), scale);
+        // Content at least as large as the container stays at the top-left corner.
+        QCOMPARE(screen->webView()->pos(), QPoint(0, 0));
+    }
+
+    void smallerContentIsCentred()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
+        ScrollView *base = screen->webview_Base();
+        base->setMinimumZoomScale(0.5); // only to see the rule at work
+        base->setZoomScale(0.5);
+        QCOMPARE(frameIn(screen->webView(), base), QRectF(192, 256, 384, 512));
+        base->setZoomScale(2.0);
+        QCOMPARE(frameIn(screen->webView(), base), QRectF(0, 0, 1536, 2048));
+    }
+
+    void ctrlWheelZoomsAndLoadsScrollBack()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {2, QJsonValue(QStringLiteral("read"))});
+        QVERIFY(waitFor([&] { return screen->webView()->estimatedProgress() == 1.0; }, 20000));
+        ScrollView *base = screen->webview_Base();
+        QWidget *target = screen->webView()->focusProxy() ? screen->webView()->focusProxy() : screen->webView();
+        const QPoint at = target->rect().center();
+        for (int notch = 0; notch < 10; ++notch) {
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &wheel);
+        }
+        QCOMPARE(base->zoomScale(), 2.0);
+        base->setContentOffset(QPointF(200, 300));
+        QCOMPARE(base->contentOffset(), QPointF(200, 300));
+        KQHUDDismiss();
+        tap(find<Button>(app.window(), "nextButton"));
+        QVERIFY(waitFor([&] { return base->contentOffset() == QPointF(0, 0); }, 20000));
+        QCOMPARE(base->zoomScale(), 2.0);
     }
 
     void idTexts_data()
