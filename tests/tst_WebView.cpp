@@ -235,6 +235,28 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(view.title(), QStringLiteral("after"), 10000);
     }
 
+    void wipeAndLoadWhileAnAlertWaits()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        bool reloaded = false;
+        view.setAlertHandler([&](const QString &, std::function<void()> completion) {
+            // A new set arrives while the alert shows: the data is wiped and another page loads; the
+            // person closes the alert afterwards.
+            QTimer::singleShot(100, &view, [&view, &reloaded, this] {
+                WebsiteDataStore::defaultDataStore().removeAllData();
+                view.loadRequest(m_server.url("/other"));
+                reloaded = true;
+            });
+            QTimer::singleShot(1500, &view, completion);
+        });
+        view.loadRequest(m_server.url("/alert"));
+        QVERIFY(waitFor([&] { return reloaded; }, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(view.url(), m_server.url("/other"), 20000);
+        QVERIFY(waitFor([&] { return view.estimatedProgress() == 1.0; }, 20000));
+    }
+
     void wipeRemovesWebsiteData_data()
     {
         QTest::addColumn<bool>("wipe");

@@ -65,6 +65,8 @@ void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message
     });
     if (!*done)
         loop.exec(QEventLoop::DialogExec);
-    if (self)
+    if (self) {
         m_alertLoop = nullptr;
+        Q_EMIT alertClosed();
+    }
 }

@@ -30,8 +30,15 @@ public:
     [[nodiscard]] const std::shared_ptr<QWebEngineProfile> &sharedProfile() const { return m_profile; }
     [[nodiscard]] quint64 generation() const { return m_generation; }
 
+    // True while a script waits for its alert to be closed.
+    [[nodiscard]] bool isShowingAlert() const { return m_alertLoop != nullptr; }
+
     // Schemes that the engine loads itself; navigations to any other scheme are never carried out.
     [[nodiscard]] static bool isEngineScheme(const QString &scheme);
+
+Q_SIGNALS:
+    // The owner closed a script's alert and the script runs on.
+    void alertClosed();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

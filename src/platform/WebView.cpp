@@ -41,8 +41,12 @@ void WebView::ensureCurrentPage()
     setPage(m_page);
     if (old) {
         old->disconnect(this);
-        // Not deleted at once: this may run from inside one of the old page's own callbacks.
-        old->deleteLater();
+        // Never deleted at once, as this may run from inside one of the old page's own callbacks; and a
+        // page whose script waits in an alert goes only once that alert is closed.
+        if (old->isShowingAlert())
+            connect(old, &WebPage::alertClosed, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
     }
 }
 
