@@ -53,7 +53,12 @@ private Q_SLOTS:
         send(pdfMessage(QJsonArray{DealershipReplies::pushedPageUrl(base())}, QStringLiteral("read")));
         QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
         PDFSignViewController *pdf = push->pdfsign().get();
-        QVERIFY(waitFor([&] { return pdf->webView()->estimatedProgress() == 1.0 && !m_http.requests(QStringLiteral("/samples/page.html")).isEmpty(); }, 20000));
+        QVERIFY(waitFor(
+            [&] {
+                return pdf->webView()->estimatedProgress() == 1.0 &&
+                       !m_http.requests(QStringLiteral("/samples/page.html")).isEmpty();
+            },
+            20000));
         pdf->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
         QVERIFY(waitFor([&] { return top(app) == push; }, 10000));
     }
@@ -110,8 +115,10 @@ private Q_SLOTS:
         QVERIFY(screen->signbtn()->isVisible());
         auto *notice = qobject_cast<AlertController *>(AlertController::topPresentedController());
         QVERIFY(notice);
-        QCOMPARE(notice->message(), QStringLiteral("共2份文件需要您的签署，1次签署即表明您对全部文件的认可！"));
-        QVERIFY(waitFor([&] { return !m_http.requests(QStringLiteral("/samples/docs/7.pdf")).isEmpty(); }, 10000));
+        QCOMPARE(notice->message(),
+                 QStringLiteral("共2份文件需要您的签署，1次签署即表明您对全部文件的认可！"));
+        QVERIFY(waitFor([&] { return !m_http.requests(QStringLiteral("/samples/docs/7.pdf")).isEmpty(); },
+                        10000));
     }
 
     void pushedPageClosesToThePushScreen()
@@ -123,7 +130,12 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return top(app) == push->htmlshow().get(); }, 10000));
         HtmlShowViewController *page = push->htmlshow().get();
         QCOMPARE(page->htmlurl(), QStringLiteral("http://%1/samples/page.html").arg(kHost));
-        QVERIFY(waitFor([&] { return page->webView()->estimatedProgress() == 1.0 && !m_http.requests(QStringLiteral("/samples/page.html")).isEmpty(); }, 20000));
+        QVERIFY(waitFor(
+            [&] {
+                return page->webView()->estimatedProgress() == 1.0 &&
+                       !m_http.requests(QStringLiteral("/samples/page.html")).isEmpty();
+            },
+            20000));
         page->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
         QVERIFY(waitFor([&] { return top(app) == push; }, 10000));
     }
@@ -138,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return top(app) == push->htmlshow().get(); }, 10000));
         tap(find<Button>(push->htmlshow().get(), "backButton"));
         QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == 1; }, 5000));
-        QVERIFY(waitFor([&] { return pushGuard.isNull(); }, 5000)); // the push screen and its connection are gone
+        QVERIFY(
+            waitFor([&] { return pushGuard.isNull(); }, 5000)); // the push screen and its connection are gone
     }
 
     void webSystemEntry()
@@ -211,7 +224,8 @@ private:
         if (!waitFor([&] { return qobject_cast<GWSocketViewController *>(top(app)); }))
             return nullptr;
         auto *push = qobject_cast<GWSocketViewController *>(top(app));
-        if (!waitFor([&] { return push->socket() && push->socket()->isConnected() && m_push.lastPad() != 0; }, 10000))
+        if (!waitFor([&] { return push->socket() && push->socket()->isConnected() && m_push.lastPad() != 0; },
+                     10000))
             return nullptr;
         m_pad = m_push.lastPad();
         KQHUDDismiss(); // "连接成功" would take the next taps
@@ -225,8 +239,8 @@ private:
     static bool showsPdfPage(AppHarness &app)
     {
         const QImage image = app.window()->grab().toImage();
-        return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white)
-               && image.pixelColor(image.width() / 2, 20).red() < 120;
+        return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
+               image.pixelColor(image.width() / 2, 20).red() < 120;
     }
 
     HttpStandIn m_http;

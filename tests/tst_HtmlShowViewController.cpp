@@ -11,7 +11,6 @@
 #include "push/HtmlShowViewController.h"
 #include "support/TestSupport.h"
 
-
 using namespace TestSupport;
 
 namespace {
@@ -34,8 +33,9 @@ private Q_SLOTS:
                                            "<html><body>cookie</body></html>",
                                            0,
                                            false});
-        m_server.script(QStringLiteral("/check.html"),
-                        HttpStandIn::Reply::raw("<html><body>check</body></html>", "text/html;charset=UTF-8"));
+        m_server.script(
+            QStringLiteral("/check.html"),
+            HttpStandIn::Reply::raw("<html><body>check</body></html>", "text/html;charset=UTF-8"));
     }
     void init() { m_server.clearRequests(); }
 
@@ -55,21 +55,25 @@ private Q_SLOTS:
         QCOMPARE(frameIn(screen->webView(), screen->webview_Base()), QRectF(QPointF(0, 0), size));
         QCOMPARE(frameIn(screen->progressView()), QRectF(0, 0, size.width(), 4));
         const qreal side = phone ? 30 : 40;
-        QCOMPARE(frameIn(find<Button>(app.window(), "backButton")), QRectF(15, size.height() - 15 - side, side, side));
+        QCOMPARE(frameIn(find<Button>(app.window(), "backButton")),
+                 QRectF(15, size.height() - 15 - side, side, side));
         QVERIFY(!find(app.window(), "bottomBar"));
         QVERIFY(app.navigation()->navigationBar()->isHidden());
 
-        QVERIFY(waitFor([&] { return !m_server.requests(QStringLiteral("/samples/page.html")).isEmpty(); }, 10000));
-        QVERIFY(waitFor([&] {
-            const QImage image = app.window()->grab().toImage();
-            // The page's red "完成" button has been drawn.
-            for (int y = 0; y < image.height(); y += 4) {
-                const QColor c = image.pixelColor(60, y);
-                if (c.red() > 200 && c.green() < 40 && c.blue() < 80)
-                    return true;
-            }
-            return false;
-        }, 20000));
+        QVERIFY(waitFor([&] { return !m_server.requests(QStringLiteral("/samples/page.html")).isEmpty(); },
+                        10000));
+        QVERIFY(waitFor(
+            [&] {
+                const QImage image = app.window()->grab().toImage();
+                // The page's red "完成" button has been drawn.
+                for (int y = 0; y < image.height(); y += 4) {
+                    const QColor c = image.pixelColor(60, y);
+                    if (c.red() > 200 && c.green() < 40 && c.blue() < 80)
+                        return true;
+                }
+                return false;
+            },
+            20000));
         QTest::qWait(800);
         screenshot(app.window(), phone ? "html-screen-phone" : "html-screen-pad");
     }
@@ -90,7 +94,12 @@ private Q_SLOTS:
         auto below = ViewController::make<KQViewController>();
         app.navigation()->pushViewController(below, false);
         auto screen = pushScreen(app, pageUrl());
-        QVERIFY(waitFor([&] { return screen->webView()->url() == QUrl(pageUrl()) && screen->progressView()->targetProgress() == 1.0; }, 20000));
+        QVERIFY(waitFor(
+            [&] {
+                return screen->webView()->url() == QUrl(pageUrl()) &&
+                       screen->progressView()->targetProgress() == 1.0;
+            },
+            20000));
         screen->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
         QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == 2; }, 10000));
         QCOMPARE(app.navigation()->topViewController(), below.get());
@@ -100,12 +109,17 @@ private Q_SLOTS:
     {
         AppHarness app;
         auto screen = pushScreen(app, m_server.baseUrl() + QStringLiteral("/setcookie.html"));
-        QVERIFY(waitFor([&] { return !m_server.requests(QStringLiteral("/setcookie.html")).isEmpty()
-                                     && screen->webView()->estimatedProgress() == 1.0; }, 20000));
+        QVERIFY(waitFor(
+            [&] {
+                return !m_server.requests(QStringLiteral("/setcookie.html")).isEmpty() &&
+                       screen->webView()->estimatedProgress() == 1.0;
+            },
+            20000));
         // Without a wipe the cookie goes along.
         screen->webView()->loadRequest(QUrl(m_server.baseUrl() + QStringLiteral("/check.html")));
         QVERIFY(waitFor([&] { return !m_server.requests(QStringLiteral("/check.html")).isEmpty(); }, 20000));
-        QCOMPARE(m_server.requests(QStringLiteral("/check.html")).last().header("cookie"), QByteArray("session=abc"));
+        QCOMPARE(m_server.requests(QStringLiteral("/check.html")).last().header("cookie"),
+                 QByteArray("session=abc"));
 
         m_server.clearRequests();
         screen->setHtmlurl(m_server.baseUrl() + QStringLiteral("/check.html"));
@@ -125,7 +139,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         AppHarness app;
-        auto screen = pushScreen(app, address.contains(QLatin1String("%1")) ? address.arg(m_server.port()) : address);
+        auto screen =
+            pushScreen(app, address.contains(QLatin1String("%1")) ? address.arg(m_server.port()) : address);
         QTest::qWait(1000);
         QCOMPARE(m_server.requestCount(), 0);
         QCOMPARE(app.navigation()->topViewController(), screen.get());

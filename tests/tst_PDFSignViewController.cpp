@@ -1,19 +1,19 @@
 #include "common/LZNavigationController.h"
+#include "common/SvUDIDTools.h"
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
-#include "platform/AlertController.h"
-#include "common/SvUDIDTools.h"
 #include "network/NetworkModel.h"
+#include "platform/AlertController.h"
 #include "platform/Button.h"
-#include "platform/SignatureView.h"
-#include "push/SignAlert.h"
 #include "platform/NavigationBar.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressView.h"
 #include "platform/ScrollView.h"
+#include "platform/SignatureView.h"
 #include "platform/WebView.h"
 #include "platform/Window.h"
 #include "push/PDFSignViewController.h"
+#include "push/SignAlert.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -50,9 +50,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("counter");
         QTest::addColumn<bool>("signShown");
         QTest::addColumn<QString>("notice");
-        const QString noticeOfThree = QStringLiteral("共3份文件需要您的签署，1次签署即表明您对全部文件的认可！");
+        const QString noticeOfThree =
+            QStringLiteral("共3份文件需要您的签署，1次签署即表明您对全部文件的认可！");
         QTest::newRow("one, sign") << 1 << QJsonValue(QStringLiteral("sign")) << "1/1" << true << "";
-        QTest::newRow("three, sign") << 3 << QJsonValue(QStringLiteral("sign")) << "1/3" << true << noticeOfThree;
+        QTest::newRow("three, sign") << 3 << QJsonValue(QStringLiteral("sign")) << "1/3" << true
+                                     << noticeOfThree;
         QTest::newRow("three, Sign") << 3 << QJsonValue(QStringLiteral("Sign")) << "1/3" << false << "";
         QTest::newRow("one, read") << 1 << QJsonValue(QStringLiteral("read")) << "1/1" << false << "";
         QTest::newRow("three, none") << 3 << QJsonValue(QJsonValue::Undefined) << "1/3" << false << "";
@@ -79,8 +81,10 @@ private Q_SLOTS:
             QCOMPARE(alert->numberOfActions(), 1);
             QCOMPARE(alert->actionTitle(0), QStringLiteral("我知道了"));
             tap(alert->actionButton(0));
-            QVERIFY(waitFor([&] { return !AlertController::topPresentedController()
-                                         || !qobject_cast<AlertController *>(AlertController::topPresentedController()); }));
+            QVERIFY(waitFor([&] {
+                return !AlertController::topPresentedController() ||
+                       !qobject_cast<AlertController *>(AlertController::topPresentedController());
+            }));
             QCOMPARE(app.navigation()->topViewController(), screen.get());
         }
         QCOMPARE(screen->current(), 0);
@@ -126,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(frameIn(screen->numlable()), QRectF(15 + stepWidth + 1, bar.top(), stepWidth, barHeight));
         QCOMPARE(frameIn(next), QRectF(15 + 2 * (stepWidth + 1), bar.top(), stepWidth, barHeight));
         const qreal signWidth = phone ? 90 : 120;
-        QCOMPARE(frameIn(screen->signbtn()), QRectF(size.width() - 15 - signWidth, bar.top(), signWidth, barHeight));
+        QCOMPARE(frameIn(screen->signbtn()),
+                 QRectF(size.width() - 15 - signWidth, bar.top(), signWidth, barHeight));
 
         const QPalette counter = screen->numlable()->palette();
         QCOMPARE(counter.color(QPalette::WindowText), QColor(Qt::white));
@@ -190,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(screen->signbtn()->isVisible());
         auto *alert = qobject_cast<AlertController *>(AlertController::topPresentedController());
         QVERIFY(alert);
-        QCOMPARE(alert->message(), QStringLiteral("共2份文件需要您的签署，1次签署即表明您对全部文件的认可！"));
+        QCOMPARE(alert->message(),
+                 QStringLiteral("共2份文件需要您的签署，1次签署即表明您对全部文件的认可！"));
         QCOMPARE(app.navigation()->viewControllers().size(), 2);
         QVERIFY(waitFor([&] { return !m_server.requests(docPath(20)).isEmpty(); }, 10000));
     }
@@ -240,10 +246,12 @@ private Q_SLOTS:
 
     void scriptAlert()
     {
-        m_server.script(QStringLiteral("/alert.html"),
-                        HttpStandIn::Reply::raw("<html><head><meta charset=\"utf-8\"><title>start</title></head><body>"
-                                                "<script>alert('请核对车牌'); document.title = 'after';</script>"
-                                                "</body></html>", "text/html;charset=UTF-8"));
+        m_server.script(
+            QStringLiteral("/alert.html"),
+            HttpStandIn::Reply::raw("<html><head><meta charset=\"utf-8\"><title>start</title></head><body>"
+                                    "<script>alert('请核对车牌'); document.title = 'after';</script>"
+                                    "</body></html>",
+                                    "text/html;charset=UTF-8"));
         AppHarness app;
         auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
         // The page waits inside its alert, so the alert is looked at and closed from the event loop.
@@ -308,13 +316,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileText");
         QTest::addColumn<bool>("closes");
         QTest::newRow("accepted") << QJsonValue(12345) << QJsonValue(678) << 0
-                                  << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
-        QTest::newRow("ids as whole doubles") << QJsonValue(12345.0) << QJsonValue(678.0) << 0
-                                              << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
-        QTest::newRow("ids as digit text") << QJsonValue(QStringLiteral("12345")) << QJsonValue(QStringLiteral("678")) << 0
-                                           << "/4s/workorder/12345/sign/withpad.json" << "678" << true;
-        QTest::newRow("refused by the server") << QJsonValue(12345) << QJsonValue(678) << 1
-                                               << "/4s/workorder/12345/sign/withpad.json" << "678" << false;
+                                  << "/4s/workorder/12345/sign/withpad.json"
+                                  << "678" << true;
+        QTest::newRow("ids as whole doubles")
+            << QJsonValue(12345.0) << QJsonValue(678.0) << 0 << "/4s/workorder/12345/sign/withpad.json"
+            << "678" << true;
+        QTest::newRow("ids as digit text")
+            << QJsonValue(QStringLiteral("12345")) << QJsonValue(QStringLiteral("678")) << 0
+            << "/4s/workorder/12345/sign/withpad.json"
+            << "678" << true;
+        QTest::newRow("refused by the server")
+            << QJsonValue(12345) << QJsonValue(678) << 1 << "/4s/workorder/12345/sign/withpad.json"
+            << "678" << false;
     }
     void upload()
     {
@@ -324,8 +337,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, fileText);
         QFETCH(bool, closes);
-        m_server.script(path, HttpStandIn::Reply::envelope(replyCode, replyCode ? QStringLiteral("签名保存失败")
-                                                                              : QStringLiteral("成功")));
+        m_server.script(path,
+                        HttpStandIn::Reply::envelope(replyCode, replyCode ? QStringLiteral("签名保存失败")
+                                                                          : QStringLiteral("成功")));
         AppHarness app;
         prepareUpload();
         auto screen = pushScreen(app, {1, QStringLiteral("sign")});
@@ -430,7 +444,8 @@ private Q_SLOTS:
         auto screen = pushScreen(app, {2, QJsonValue(QStringLiteral("read"))});
         QVERIFY(waitFor([&] { return screen->webView()->estimatedProgress() == 1.0; }, 20000));
         ScrollView *base = screen->webview_Base();
-        QWidget *target = screen->webView()->focusProxy() ? screen->webView()->focusProxy() : screen->webView();
+        QWidget *target =
+            screen->webView()->focusProxy() ? screen->webView()->focusProxy() : screen->webView();
         const QPoint at = target->rect().center();
         for (int notch = 0; notch < 10; ++notch) {
             QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -480,11 +495,13 @@ private Q_SLOTS:
         screenshot(app.window(), phone ? "pdf-notice-phone" : "pdf-notice-pad");
         tap(notice->actionButton(0));
         // The viewer shows the white page under its dark tool bar a moment after the load.
-        QVERIFY(waitFor([&] {
-            const QImage image = app.window()->grab().toImage();
-            return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white)
-                   && image.pixelColor(image.width() / 2, 20).red() < 120;
-        }, 30000));
+        QVERIFY(waitFor(
+            [&] {
+                const QImage image = app.window()->grab().toImage();
+                return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
+                       image.pixelColor(image.width() / 2, 20).red() < 120;
+            },
+            30000));
         QTest::qWait(500);
         screenshot(app.window(), phone ? "pdf-screen-phone" : "pdf-screen-pad");
     }
@@ -509,7 +526,8 @@ private:
             return false;
         SignatureView *pad = dialog->signview();
         const QSizeF size(pad->size());
-        drag(pad, QPointF(size.width() * 0.2, size.height() / 2), QPointF(size.width() * 0.8, size.height() / 2), 12, 20);
+        drag(pad, QPointF(size.width() * 0.2, size.height() / 2),
+             QPointF(size.width() * 0.8, size.height() / 2), 12, 20);
         for (Button *button : dialog->findChildren<Button *>()) {
             if (button->title() == QStringLiteral("确定")) {
                 tap(button);

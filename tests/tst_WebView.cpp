@@ -72,9 +72,10 @@ private:
             if (it == m_routes.constEnd()) {
                 response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             } else {
-                response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->contentType + "\r\nContent-Length: "
-                           + QByteArray::number(it->body.size()) + "\r\nCache-Control: no-store\r\n"
-                           + it->extraHeaders + "Connection: close\r\n\r\n" + it->body;
+                response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->contentType +
+                           "\r\nContent-Length: " + QByteArray::number(it->body.size()) +
+                           "\r\nCache-Control: no-store\r\n" + it->extraHeaders +
+                           "Connection: close\r\n\r\n" + it->body;
             }
             socket->write(response);
             socket->disconnectFromHost();
@@ -90,8 +91,8 @@ private:
 
 QByteArray html(const QByteArray &body)
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>start</title></head><body>" + body
-           + "</body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>start</title></head><body>" + body +
+           "</body></html>";
 }
 
 QByteArray onePagePdf()
@@ -146,8 +147,10 @@ private Q_SLOTS:
         m_server.route("/page", {"text/html; charset=utf-8", html("<p>hello</p>"), {}});
         m_server.route("/other", {"text/html; charset=utf-8", html("<p>other</p>"), {}});
         m_server.route("/alert", {"text/html; charset=utf-8",
-                                  html("<script>alert('请签署'); document.title = 'after';</script>"), {}});
-        m_server.route("/setcookie", {"text/html; charset=utf-8", html("<p>cookie</p>"), "Set-Cookie: order=12345; Path=/\r\n"});
+                                  html("<script>alert('请签署'); document.title = 'after';</script>"),
+                                  {}});
+        m_server.route("/setcookie", {"text/html; charset=utf-8", html("<p>cookie</p>"),
+                                      "Set-Cookie: order=12345; Path=/\r\n"});
         m_server.route("/check", {"text/html; charset=utf-8", html("<p>check</p>"), {}});
         m_server.route("/doc.pdf", {"application/pdf", onePagePdf(), {}});
     }
@@ -175,7 +178,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("leavesPage");
         // The engine reports application schemes in lower case.
         QTest::newRow("application scheme") << "notaryCallback://done" << true << "notarycallback" << false;
-        QTest::newRow("application scheme refused") << "notaryCallback://done" << false << "notarycallback" << false;
+        QTest::newRow("application scheme refused")
+            << "notaryCallback://done" << false << "notarycallback" << false;
         QTest::newRow("web page allowed") << "/other" << true << "http" << true;
         QTest::newRow("web page refused") << "/other" << false << "http" << false;
     }
@@ -270,8 +274,10 @@ private Q_SLOTS:
         view.resize(375, 667);
         view.show();
         QVERIFY(loadAndWait(view, m_server.url("/setcookie")));
-        QCOMPARE(evaluate(view, QStringLiteral("localStorage.setItem('order', '12345'); localStorage.getItem('order');")),
-                 QVariant(QStringLiteral("12345")));
+        QCOMPARE(
+            evaluate(view, QStringLiteral(
+                               "localStorage.setItem('order', '12345'); localStorage.getItem('order');")),
+            QVariant(QStringLiteral("12345")));
 
         if (wipe) {
             bool completed = false;
@@ -301,12 +307,13 @@ private Q_SLOTS:
         // The viewer draws the white page on its dark grey background a moment after the load.
         const QColor viewerGrey(82, 86, 89);
         auto near = [](const QColor &a, const QColor &b) {
-            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 &&
+                   qAbs(a.blue() - b.blue()) < 12;
         };
         auto showsPage = [&] {
             const QImage image = view.grab().toImage();
-            return near(image.pixelColor(2, image.height() - 3), viewerGrey)
-                   && near(image.pixelColor(image.width() / 2, image.height() / 4), Qt::white);
+            return near(image.pixelColor(2, image.height() - 3), viewerGrey) &&
+                   near(image.pixelColor(image.width() / 2, image.height() / 4), Qt::white);
         };
         QVERIFY(waitFor(showsPage, 30000));
         screenshot(&view, QStringLiteral("webview-pdf"));

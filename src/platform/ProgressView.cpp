@@ -7,7 +7,8 @@ ProgressView::ProgressView(QWidget *parent) : QWidget(parent), m_animation(new Q
 {
     m_animation->setDuration(kAnimationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { display(v.toDouble()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { display(v.toDouble()); });
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -76,7 +76,8 @@ void ScrollView::setContentOffset(const QPointF &offset)
 
 void ScrollView::layoutContent()
 {
-    const QSizeF area(std::max<qreal>(m_contentSize.width(), width()), std::max<qreal>(m_contentSize.height(), height()));
+    const QSizeF area(std::max<qreal>(m_contentSize.width(), width()),
+                      std::max<qreal>(m_contentSize.height(), height()));
     m_content->setGeometry(QRectF(-m_offset, area).toRect());
 }
 
@@ -117,7 +118,7 @@ bool ScrollView::eventFilter(QObject *watched, QEvent *event)
         if (m_zoom > 1.0) {
             const QPointF before = m_offset;
             setContentOffset(m_offset - QPointF(wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2.0
-                                                                              : QPointF(wheel->pixelDelta())));
+                                                                             : QPointF(wheel->pixelDelta())));
             if (m_offset != before)
                 return true;
         }

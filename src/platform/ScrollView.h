@@ -29,7 +29,10 @@ public:
     void setViewForZooming(std::function<QWidget *()> provider) { m_viewForZooming = std::move(provider); }
     // Draws the zoom view at a scale, where the view cannot be transformed as a picture (a browser
     // view renders its page larger instead). Without it only the frame grows.
-    void setContentScaler(std::function<void(QWidget *view, qreal scale)> scaler) { m_scaler = std::move(scaler); }
+    void setContentScaler(std::function<void(QWidget *view, qreal scale)> scaler)
+    {
+        m_scaler = std::move(scaler);
+    }
 
     void setMinimumZoomScale(qreal scale) { m_minimumZoom = scale; }
     void setMaximumZoomScale(qreal scale) { m_maximumZoom = scale; }

@@ -30,9 +30,10 @@ WebPage::~WebPage()
 
 bool WebPage::isEngineScheme(const QString &scheme)
 {
-    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                                        QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"),
-                                        QStringLiteral("qrc"),  QStringLiteral("ws"),    QStringLiteral("wss")};
+    static const QStringList schemes = {
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+        QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"),
+        QStringLiteral("qrc"),  QStringLiteral("ws"),    QStringLiteral("wss")};
     return schemes.contains(scheme.toLower());
 }
 

@@ -15,7 +15,11 @@ class WebPage final : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    enum class NavigationPolicy { Allow, Cancel };
+    enum class NavigationPolicy
+    {
+        Allow,
+        Cancel
+    };
     // Decides a navigation to url before it starts.
     using NavigationHandler = std::function<NavigationPolicy(const QUrl &url, bool isMainFrame)>;
     // Shows a script's alert text; the script waits until completion has been called.

@@ -32,7 +32,8 @@ void WebView::ensureCurrentPage()
             completion();
     });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setProgress(0.0); });
-    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) { setProgress(percent / 100.0); });
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+            [this](int percent) { setProgress(percent / 100.0); });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         setProgress(1.0);
         if (ok)

@@ -53,7 +53,8 @@ Button *DocumentViewController::addBackButton(BackButtonCorner corner)
     // The side follows the width scale in both directions, so the button stays square.
     const qreal side = Screen::w(30, 40);
     const qreal left = Screen::w(15);
-    const qreal top = corner == BackButtonCorner::TopLeft ? Screen::h(15) : Screen::height() - Screen::h(15) - side;
+    const qreal top =
+        corner == BackButtonCorner::TopLeft ? Screen::h(15) : Screen::height() - Screen::h(15) - side;
     button->setGeometry(QRectF(left, top, side, side).toRect());
     connect(button, &Button::clicked, this, [this] { backaction(); });
     button->show();
@@ -65,7 +66,8 @@ void DocumentViewController::addBottomBar()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bottomBar"));
     const qreal barHeight = Screen::h(35, 50);
-    bar->setGeometry(QRectF(0, Screen::height() - Screen::h(10) - barHeight, Screen::width(), barHeight).toRect());
+    bar->setGeometry(
+        QRectF(0, Screen::height() - Screen::h(10) - barHeight, Screen::width(), barHeight).toRect());
 
     const qreal stepWidth = Screen::w(60, 90);
     auto *previous = new Button(bar);
@@ -102,7 +104,8 @@ void DocumentViewController::addBottomBar()
     m_signbtn->setBackgroundImage(Image::named(QStringLiteral("signnormal")), Button::Normal);
     m_signbtn->setBackgroundImage(Image::named(QStringLiteral("signselect")), Button::Highlighted);
     const qreal signWidth = Screen::w(90, 120);
-    m_signbtn->setGeometry(QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
+    m_signbtn->setGeometry(
+        QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
     connect(m_signbtn, &Button::clicked, this, [this] { showsignview(); });
     m_signbtn->setVisible(isSignSet());
 
@@ -178,7 +181,8 @@ QString DocumentViewController::idText(const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > kLargestExactInteger)
+        if (!std::isfinite(number) || std::trunc(number) != number ||
+            std::fabs(number) > kLargestExactInteger)
             return {};
         return QString::number(qint64(number));
     }
@@ -221,7 +225,8 @@ void DocumentViewController::uploadSignature(const QString &signature)
         KQHUDShowError(kIncompleteOrderText);
         return;
     }
-    const QString path = QStringLiteral("%1%2/sign/withpad.json").arg(QLatin1String(ApiWorkorderBase), workid);
+    const QString path =
+        QStringLiteral("%1%2/sign/withpad.json").arg(QLatin1String(ApiWorkorderBase), workid);
     const QString url = QStringLiteral("http://") + SvUDIDTools::getSocketAddress() + path;
     QVariantMap param;
     param.insert(QStringLiteral("signedimage"), signature);

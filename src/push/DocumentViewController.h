@@ -2,9 +2,9 @@
 
 #include "base/KQViewController.h"
 
-#include <QPointer>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QPointer>
 
 class Button;
 class QLabel;
@@ -63,7 +63,11 @@ public:
     [[nodiscard]] static QString idText(const QJsonValue &value);
 
 protected:
-    enum class BackButtonCorner { TopLeft, BottomLeft };
+    enum class BackButtonCorner
+    {
+        TopLeft,
+        BottomLeft
+    };
 
     // The back button ("backicon", backaction) in the given corner of the screen.
     Button *addBackButton(BackButtonCorner corner);

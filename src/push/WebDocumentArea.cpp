@@ -29,7 +29,8 @@ WebDocumentArea::WebDocumentArea(DocumentViewController *screen) : QObject(scree
     m_base->setMultipleTouchEnabled(true);
     m_base->setViewForZooming([this] { return static_cast<QWidget *>(m_webView); });
     // The page is drawn larger instead of being stretched as a picture.
-    m_base->setContentScaler([](QWidget *view, qreal scale) { static_cast<WebView *>(view)->setZoomFactor(scale); });
+    m_base->setContentScaler(
+        [](QWidget *view, qreal scale) { static_cast<WebView *>(view)->setZoomFactor(scale); });
     connect(m_base, &ScrollView::didZoom, this, &WebDocumentArea::centreContent);
 
     m_webView = new WebView();
@@ -55,7 +56,8 @@ WebDocumentArea::WebDocumentArea(DocumentViewController *screen) : QObject(scree
             return;
         }
         auto alert = AlertController::alertControllerWithTitle(QStringLiteral("提醒"), message);
-        alert->addAction(QStringLiteral("知道了"), AlertController::ActionStyle::Cancel, std::move(completion));
+        alert->addAction(QStringLiteral("知道了"), AlertController::ActionStyle::Cancel,
+                         std::move(completion));
         // Presented in the window's context, as the navigation stack's screens present: the alert is
         // then the top controller for whoever looks for it.
         AlertController::presentOverWindow(alert);
@@ -78,7 +80,8 @@ void WebDocumentArea::followProgress(bool follow)
 {
     disconnect(m_progressConnection);
     if (follow)
-        m_progressConnection = connect(m_webView, &WebView::estimatedProgressChanged, this, &WebDocumentArea::observeProgress);
+        m_progressConnection =
+            connect(m_webView, &WebView::estimatedProgressChanged, this, &WebDocumentArea::observeProgress);
 }
 
 void WebDocumentArea::observeProgress(double progress)

@@ -50,9 +50,9 @@ private:
     void followProgress(bool follow);
 
     QPointer<DocumentViewController> m_screen; // owns this object
-    ScrollView *m_base = nullptr;               // child of the screen
-    WebView *m_webView = nullptr;               // child of the container
-    ProgressView *m_progressView = nullptr;     // child of the screen
+    ScrollView *m_base = nullptr;              // child of the screen
+    WebView *m_webView = nullptr;              // child of the container
+    ProgressView *m_progressView = nullptr;    // child of the screen
     QMetaObject::Connection m_progressConnection;
     bool m_left = false;
 };
