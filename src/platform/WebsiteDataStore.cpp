@@ -2,7 +2,6 @@
 
 #include "platform/Dispatch.h"
 
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -36,13 +35,10 @@ std::shared_ptr<QWebEngineProfile> WebsiteDataStore::profile()
 
 void WebsiteDataStore::removeAllData(std::function<void()> completion)
 {
-    if (m_profile) {
-        // Pages still showing on the old profile lose their cookies and cache right away.
-        m_profile->cookieStore()->deleteAllCookies();
-        m_profile->clearHttpCache();
-        m_profile->clearAllVisitedLinks();
-        m_profile.reset();
-    }
+    // The old profile is not cleared in place: clearing the cache of a profile stalls the loads that
+    // run on it, such as the page a new screen has just started. A page still on the old profile
+    // moves to the fresh one with its next load; the old one goes with its last page.
+    m_profile.reset();
     ++m_generation;
     Dispatch::main(this, [this, completion = std::move(completion)] {
         Q_EMIT dataRemoved();

@@ -22,9 +22,9 @@ public:
     // The profile new pages are made on. Pages hold it; it goes once its last page has gone.
     [[nodiscard]] std::shared_ptr<QWebEngineProfile> profile();
 
-    // Removes all website data: cookies and the cache of the current profile are cleared, and the
-    // profile is retired for a fresh one. Returns at once; completion runs afterwards on the main
-    // queue.
+    // Removes all website data: the profile is retired for a fresh, empty one, so every load from now
+    // on starts without the cookies, storage and cache of earlier pages. Returns at once; completion
+    // runs afterwards on the main queue.
     void removeAllData(std::function<void()> completion = {});
 
     // Counts the wipes; a page made on an older generation is out of date.
