@@ -10,6 +10,7 @@
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
 #include "push/GWSocketViewController.h"
+#include "push/HtmlShowViewController.h"
 
 #include <QLabel>
 
@@ -68,12 +69,18 @@ void HomeViewController::btnaction(Button *sender)
         break;
     case 2:
         break;
-    default:
-        if (SvUDIDTools::getSocketAddress().isEmpty()) {
+    default: {
+        const QString address = SvUDIDTools::getSocketAddress();
+        if (address.isEmpty()) {
             KQHUDShowInfo(QStringLiteral("请先在顾问/质检 中设置服务器地址"));
             return;
         }
+        auto web = ViewController::make<HtmlShowViewController>();
+        web->setHtmlurl(QStringLiteral("http://%1/4s").arg(address));
+        if (NavigationController *nav = navigationController())
+            nav->pushViewController(web, true);
         break;
+    }
     }
 }
 

@@ -1,40 +1,37 @@
 #pragma once
 
-#include "base/KQViewController.h"
+#include "push/DocumentViewController.h"
 
-#include <QJsonValue>
+class ProgressView;
+class ScrollView;
+class WebDocumentArea;
+class WebView;
 
-// Shows a pushed document set of a set of PDF documents: pdfarry holds one address per document.
-// Its inputs are set by the push screen before the push or, while the screen is on top, just before
-// it posts "updatepdfui", on which the screen shows the set again from its first document. They hold the
-// pushed message's values unchanged, in the types the JSON gave; a missing key leaves them undefined.
+// A pushed set of PDF documents, one at a time in the web view of the zoomable frame, with the bottom
+// bar to step through them and to sign the set once.
 // Main thread.
-class PDFSignViewController final : public KQViewController
+class PDFSignViewController final : public DocumentViewController
 {
     Q_OBJECT
 public:
-    using KQViewController::KQViewController;
-
-    // The work order's id ("workorderid").
-    [[nodiscard]] QJsonValue workid() const { return m_workid; }
-    void setWorkid(const QJsonValue &workid) { m_workid = workid; }
-    // "sign" when the customer is to sign the set ("pdftype").
-    [[nodiscard]] QJsonValue pdftype() const { return m_pdftype; }
-    void setPdftype(const QJsonValue &pdftype) { m_pdftype = pdftype; }
-    // The file id sent with the signature ("workorderfileid").
-    [[nodiscard]] QJsonValue workorderfileid() const { return m_workorderfileid; }
-    void setWorkorderfileid(const QJsonValue &workorderfileid) { m_workorderfileid = workorderfileid; }
-    // The documents ("pdf").
-    [[nodiscard]] QJsonValue pdfarry() const { return m_pdfarry; }
-    void setPdfarry(const QJsonValue &pdfarry) { m_pdfarry = pdfarry; }
+    using DocumentViewController::DocumentViewController;
 
     void viewDidLoad() override;
-    // Shows the set from its first document; run on every "updatepdfui".
-    void initview();
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void kq_addSubviews() override;
+
+    // Removes all website data; returns at once.
+    void clearMemary();
+
+    [[nodiscard]] WebView *webView() const;
+    [[nodiscard]] ScrollView *webview_Base() const;
+    [[nodiscard]] ProgressView *progressView() const;
+
+protected:
+    void clearDocuments() override;
+    void showDocument(int index) override;
 
 private:
-    QJsonValue m_workid;
-    QJsonValue m_pdftype;
-    QJsonValue m_workorderfileid;
-    QJsonValue m_pdfarry;
+    WebDocumentArea *m_web = nullptr; // owned: child
 };

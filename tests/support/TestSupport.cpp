@@ -75,8 +75,11 @@ AppHarness::~AppHarness()
     m_window->close();
     m_delegate.reset();
     m_window.reset();
-    // Lets deferred deletions of screens run before the next harness starts.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Lets deferred deletions of screens run before the next harness starts. A screen that goes may
+    // release others (the push screen holds the document screens it made), whose deletions are posted
+    // in turn, and a web page's profile goes after the page: a few rounds let every one of them run.
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Window *AppHarness::window() const
