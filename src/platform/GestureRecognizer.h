@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+class QEvent;
+
+// Base of the gesture recognisers. Like the mobile platform's recognisers it sees the pointer input
+// that lands on its view or any of the view's subviews, whichever widget then handles it: it watches
+// the window's input before the widgets get it, and hit-tests each press against the view.
+// A recogniser belongs to its view (its QObject parent) and reports through action().
+// Main thread.
+class GestureRecognizer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
+    Q_ENUM(State)
+
+    explicit GestureRecognizer(QWidget *view);
+    ~GestureRecognizer() override;
+
+    [[nodiscard]] QWidget *view() const { return m_view; }
+    [[nodiscard]] State state() const { return m_state; }
+
+Q_SIGNALS:
+    // The target-action report: sent when the gesture begins, changes, ends or is cancelled
+    // (continuous gestures) or once when it is recognised (discrete gestures, state Ended).
+    void action();
+
+protected:
+    // One input event of the view's window. Positions in the events are window coordinates; use
+    // toView() and hits(). Return true to consume the event (no widget gets it).
+    virtual bool input(QEvent *event) = 0;
+
+    void report(State state);
+    void setState(State state) { m_state = state; }
+    // Whether a point (global coordinates) lands on the view or one of its subviews.
+    [[nodiscard]] bool hits(QPointF globalPosition) const;
+    [[nodiscard]] QPointF toView(QPointF globalPosition) const;
+    // Milliseconds on a monotonic clock, for the gestures' time limits.
+    [[nodiscard]] qint64 now() const { return m_clock.elapsed(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The view owns the recogniser; the pointer only guards the teardown order.
+    QPointer<QWidget> m_view;
+    State m_state = State::Possible;
+    QElapsedTimer m_clock;
+};
