@@ -1,0 +1,51 @@
+// padsign-devserver: the dealership server stand-in for demos and manual tests.
+//   padsign-devserver --host 127.0.0.1 --port 8080
+// Then enter "127.0.0.1:8080" as the server address on the device (staff number 8001, password 123456).
+
+#include "devserver/HttpStandIn.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QHostAddress>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // Drawing the sample documents needs fonts, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("padsign-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the dealership server (HTTP)."));
+    parser.addHelpOption();
+    const QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
+                                        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP port (0 = any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("8080"));
+    parser.addOption(hostOption);
+    parser.addOption(portOption);
+    parser.process(app);
+
+    const QHostAddress host(parser.value(hostOption));
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (host.isNull() || !portOk || port > 65535) {
+        std::fprintf(stderr, "padsign-devserver: invalid --host or --port\n");
+        return 2;
+    }
+
+    HttpStandIn http;
+    if (!http.listen(host, quint16(port))) {
+        std::fprintf(stderr, "padsign-devserver: cannot listen on %s:%u: %s\n", qPrintable(host.toString()), port,
+                     qPrintable(http.errorString()));
+        return 1;
+    }
+    std::printf("padsign-devserver: HTTP on %s (server address to enter: %s)\n", qPrintable(http.baseUrl()),
+                qPrintable(http.serverAddress()));
+    std::fflush(stdout);
+    return QGuiApplication::exec();
+}
