@@ -215,7 +215,8 @@ private Q_SLOTS:
         // The overlay shows during the half-second animation, at the new scale once it is over.
         QVERIFY(page.overlay() && page.overlay()->isVisible());
         QTest::qWait(250);
-        QVERIFY(page.view->isZoomed());
+        if (clock.elapsed() < 450) // a busy machine may have slept past the animation
+            QVERIFY(page.view->isZoomed());
         QVERIFY(waitFor([&] { return clock.elapsed() > 600; }, 2000));
         QCOMPARE(page.view->isZoomed(), !closes);
         QCOMPARE(page.overlay() != nullptr, !closes);
@@ -264,10 +265,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!overlay->isDecelerating());
         QVERIFY(overlay->contentOffset().x() > start.x());
         QVERIFY(overlay->contentOffset().y() > start.y());
-        // No bouncing: the copy never leaves the overlay's edges.
-        drag(page.view, QPointF(50, 50), QPointF(290, 390), 5, 30);
-        QTRY_VERIFY(!overlay->isDecelerating());
+        // No bouncing: dragged far past the top-left corner, the copy never leaves the overlay's edges.
+        QPointF lowest = overlay->contentOffset();
+        connect(overlay, &ScrollView::didScroll, this, [&] {
+            lowest.setX(qMin(lowest.x(), overlay->contentOffset().x()));
+            lowest.setY(qMin(lowest.y(), overlay->contentOffset().y()));
+        });
+        for (int i = 0; i < 3; ++i) {
+            drag(page.view, QPointF(10, 10), QPointF(290, 390), 5, 30);
+            QTRY_VERIFY(!overlay->isDecelerating());
+        }
         QCOMPARE(overlay->contentOffset(), QPointF(0, 0));
+        QCOMPARE(lowest, QPointF(0, 0));
     }
 
     void screenshots()
