@@ -161,11 +161,34 @@ void pinch(QWidget *widget, qreal fromDistance, qreal toDistance, int steps)
 
 void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF position)
 {
+    // Real wheel input reaches the window first (where gesture recognisers watch), then the widget
+    // under the pointer, and goes up to its parents until one accepts it. A sent event would stop
+    // at the first widget, so the catcher takes it there and the chain is walked here.
+    struct Catcher final : QObject
+    {
+        QPointer<QWidget> receiver;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Wheel || !watched->isWidgetType() || receiver)
+                return false;
+            receiver = static_cast<QWidget *>(watched);
+            return true;
+        }
+    } catcher;
     QWidget *top = widget->window();
     const QPointF local = widget->mapTo(top, centreIfUnset(widget, position));
-    QWheelEvent event(local, top->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(top->windowHandle(), &event);
+    const QPointF global = top->mapToGlobal(local);
+    QCoreApplication::instance()->installEventFilter(&catcher);
+    QWheelEvent atWindow(local, global, QPoint(), angleDelta, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(top->windowHandle(), &atWindow);
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    for (QWidget *w = catcher.receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QWheelEvent event(w->mapFrom(top, local), global, QPoint(), angleDelta, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &event);
+        if (event.isAccepted())
+            break;
+    }
 }
 
 void trackpadZoom(QWidget *widget, qreal magnification)
