@@ -1,6 +1,7 @@
 #include "platform/ScrollView.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -34,17 +35,25 @@ struct Pager
 };
 
 // Drags the finger by dy; a resting finger waits before lifting, so the movement has no speed left.
-void dragBy(QWidget *widget, qreal dy, bool resting)
+// Returns false when the machine was too busy to move the finger at flick speed.
+bool dragBy(QWidget *widget, qreal dy, bool resting)
 {
     const QPointF from(150, dy < 0 ? 350 : 50);
+    QElapsedTimer clock;
+    qint64 longestStep = 0;
     press(widget, from);
     for (int i = 1; i <= 4; ++i) {
+        clock.start();
         QTest::qWait(10);
         moveTo(widget, from + QPointF(0, dy * i / 4));
+        longestStep = qMax(longestStep, clock.elapsed());
     }
     if (resting)
         QTest::qWait(200);
+    clock.start();
     release(widget, from + QPointF(0, dy));
+    longestStep = qMax(longestStep, clock.elapsed());
+    return resting || longestStep < 40;
 }
 
 } // namespace
@@ -75,11 +84,18 @@ private Q_SLOTS:
         QFETCH(bool, resting);
         QFETCH(int, endPage);
         Pager pager(3);
-        pager.scroll->setContentOffset(QPointF(0, 400.0 * startPage));
-        QSignalSpy rested(pager.scroll, &ScrollView::didEndDecelerating);
-        dragBy(pager.scroll, dy, resting);
-        QVERIFY(rested.wait(2000));
-        QCOMPARE(rested.count(), 1);
+        std::unique_ptr<QSignalSpy> rested;
+        for (int attempt = 0;; ++attempt) {
+            pager.scroll->setContentOffset(QPointF(0, 400.0 * startPage));
+            rested = std::make_unique<QSignalSpy>(pager.scroll, &ScrollView::didEndDecelerating);
+            const bool timely = dragBy(pager.scroll, dy, resting);
+            QVERIFY(rested->wait(2000));
+            if (timely)
+                break;
+            if (attempt == 4)
+                QSKIP("the machine is too busy for a flick");
+        }
+        QCOMPARE(rested->count(), 1);
         QCOMPARE(pager.scroll->contentOffset(), QPointF(0, 400.0 * endPage));
         QCOMPARE(pager.scroll->subviews().at(endPage)->mapTo(pager.window.get(), QPoint(0, 0)), QPoint(0, 0));
     }

@@ -156,8 +156,9 @@ void ScrollView::dragTo(QPointF globalPosition)
     const QPointF max = maxOffset();
     const QPointF next(canScrollX() ? band(wanted.x(), max.x(), m_bounces) : m_offset.x(),
                        canScrollY() ? band(wanted.y(), max.y(), m_bounces) : m_offset.y());
+    // Only movement counts for the speed: a lift at the last position keeps the speed it had.
     const qint64 t = m_clock.elapsed();
-    if (t > m_sampleTime) {
+    if (t > m_sampleTime && next != m_sampleOffset) {
         m_velocity = (next - m_sampleOffset) / qreal(t - m_sampleTime);
         m_sampleTime = t;
         m_sampleOffset = next;
