@@ -231,9 +231,10 @@ private Q_SLOTS:
         m_loader->setImage(&view, url("/doc/page1.png"), {}, ImageLoader::RefreshCached);
         QVERIFY(waitFor([&] { return !view.image().isNull(); }));
         QVERIFY(waitFor([&] { return filesIn(m_cacheDir->path()) > 0; }));
+        // A load started right after the clearing finds nothing stored to revalidate: it asks
+        // unconditionally and shows what the server sends.
         m_loader->clearDisk();
-        QVERIFY(waitFor([&] { return filesIn(m_cacheDir->path()) == 0; }));
-        // Nothing stored is left to revalidate: the next load asks unconditionally.
+        QCOMPARE(filesIn(m_cacheDir->path()), 0);
         m_loader->setImage(&view, url("/doc/page1.png"), {}, ImageLoader::RefreshCached);
         QVERIFY(waitFor([&] { return !view.image().isNull(); }));
         QCOMPARE(m_server->requests().size(), 2);

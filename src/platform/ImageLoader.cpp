@@ -143,5 +143,7 @@ void ImageLoader::cancelAll()
 
 void ImageLoader::clearDisk()
 {
-    Dispatch::main(this, [this] { m_cache->clear(); });
+    // Done before returning (a handful of files): loads started right after must not revalidate
+    // against entries that vanish before the server's "304 Not Modified" arrives.
+    m_cache->clear();
 }

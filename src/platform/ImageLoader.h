@@ -42,7 +42,7 @@ public:
     void setImage(ImageView *view, const QUrl &url, const QImage &placeholder = {}, Options options = {});
     // Cancels every running load; their views keep what they show.
     void cancelAll();
-    // Empties the disk cache soon after returning (nothing waits for it).
+    // Empties the disk cache; loads started afterwards find nothing stored.
     void clearDisk();
 
     [[nodiscard]] int runningLoads() const { return int(m_loads.size()); }
