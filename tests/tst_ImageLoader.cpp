@@ -89,9 +89,8 @@ private Q_SLOTS:
         QVERIFY2(m_server->listen(kServerAddress), qPrintable(m_server->errorString()));
         m_page = std::make_shared<PageImage>();
         std::weak_ptr<PageImage> page = m_page;
-        m_server->script(QStringLiteral("/doc/page1.png"), [page](const HttpStandIn::Request &request) {
-            return page.lock()->reply(request);
-        });
+        m_server->script(QStringLiteral("/doc/page1.png"),
+                         [page](const HttpStandIn::Request &request) { return page.lock()->reply(request); });
         m_cacheDir = std::make_unique<QTemporaryDir>();
         m_loader = std::make_unique<ImageLoader>(m_cacheDir->path());
     }
@@ -169,7 +168,8 @@ private Q_SLOTS:
     void failures()
     {
         QFETCH(QString, target);
-        m_server->script(QStringLiteral("/doc/missing.png"), HttpStandIn::Reply::raw("gone", "text/plain", 404));
+        m_server->script(QStringLiteral("/doc/missing.png"),
+                         HttpStandIn::Reply::raw("gone", "text/plain", 404));
         m_server->script(QStringLiteral("/doc/text"), HttpStandIn::Reply::raw("hello", "text/plain"));
         ImageView view;
         view.setImage(QImage(png(Qt::green)));
@@ -205,7 +205,8 @@ private Q_SLOTS:
 
     void laterLoadReplacesEarlier()
     {
-        m_server->script(QStringLiteral("/doc/slow.png"), HttpStandIn::Reply::raw(png(Qt::yellow), "image/png").delayed(400));
+        m_server->script(QStringLiteral("/doc/slow.png"),
+                         HttpStandIn::Reply::raw(png(Qt::yellow), "image/png").delayed(400));
         ImageView view;
         m_loader->setImage(&view, url("/doc/slow.png"));
         m_loader->setImage(&view, url("/doc/page1.png"));
@@ -244,7 +245,8 @@ private Q_SLOTS:
     void sharedLoaderLivesInTheCacheFolder()
     {
         QCOMPARE(ImageLoader::shared().cacheDirectory(),
-                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images/"));
+                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                     QStringLiteral("/images/"));
     }
 };
 

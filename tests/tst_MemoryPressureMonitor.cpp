@@ -11,7 +11,8 @@ namespace {
 
 QByteArray pressureText(double someAvg10)
 {
-    return "some avg10=" + QByteArray::number(someAvg10, 'f', 2) + " avg60=0.00 avg300=0.00 total=1234\n"
+    return "some avg10=" + QByteArray::number(someAvg10, 'f', 2) +
+           " avg60=0.00 avg300=0.00 total=1234\n"
            "full avg10=0.00 avg60=0.00 avg300=0.00 total=0\n";
 }
 
@@ -41,7 +42,8 @@ private Q_SLOTS:
         QTest::newRow("full line first") << QByteArray("full avg10=50.00 avg60=0.00 avg300=0.00 total=9\n"
                                                        "some avg10=3.25 avg60=0.00 avg300=0.00 total=9\n")
                                          << 3.25;
-        QTest::newRow("no some line") << QByteArray("full avg10=50.00 avg60=0.00 avg300=0.00 total=9\n") << -1.0;
+        QTest::newRow("no some line")
+            << QByteArray("full avg10=50.00 avg60=0.00 avg300=0.00 total=9\n") << -1.0;
         QTest::newRow("empty") << QByteArray() << -1.0;
         QTest::newRow("garbage") << QByteArray("some avg10=abc\n") << -1.0;
     }

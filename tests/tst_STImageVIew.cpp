@@ -10,7 +10,13 @@ using namespace TestSupport;
 
 namespace {
 
-enum class Input { TouchPinch, TrackpadPinch, CtrlWheel, DoubleTap };
+enum class Input
+{
+    TouchPinch,
+    TrackpadPinch,
+    CtrlWheel,
+    DoubleTap
+};
 
 // A page image with a frame and bands, so that a zoomed copy is easy to see in a screenshot.
 QImage pageImage(const QColor &band)
@@ -113,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("two pinches add up") << QList<qreal>{1.25, 1.5} << 0 << 1.75;
         QTest::newRow("beyond two stops at two") << QList<qreal>{3.0} << 0 << 2.0;
         QTest::newRow("below one stops at one") << QList<qreal>{1.5, 0.25} << 0 << 1.0;
-        QTest::newRow("wheel notches add their steps") << QList<qreal>{} << 2 << 1.0 + 2 * (0.18920711500272103);
+        QTest::newRow("wheel notches add their steps")
+            << QList<qreal>{} << 2 << 1.0 + 2 * (0.18920711500272103);
         QTest::newRow("wheel up past two") << QList<qreal>{} << 8 << 2.0;
         QTest::newRow("wheel down from 1.5 stops at one") << QList<qreal>{1.5} << -8 << 1.0;
     }
@@ -145,15 +152,16 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("contentSize");
         QTest::addColumn<QPointF>("contentOffset");
         // 300 x 297 / 210 = 424.2857...
-        QTest::newRow("300 wide at 1") << QSizeF(300, 400) << 1.0 << QRectF(0, 200 - 212.142857, 300, 424.285714)
-                                       << QSizeF(0, 0) << QPointF(0, 0);
+        QTest::newRow("300 wide at 1")
+            << QSizeF(300, 400) << 1.0 << QRectF(0, 200 - 212.142857, 300, 424.285714) << QSizeF(0, 0)
+            << QPointF(0, 0);
         QTest::newRow("300 wide at 2") << QSizeF(300, 400) << 2.0 << QRectF(0, 0, 600, 848.571429)
                                        << QSizeF(600, 848.571429) << QPointF(150, 224.285714);
         QTest::newRow("300 wide at 1.5") << QSizeF(300, 400) << 1.5 << QRectF(0, 0, 450, 636.428571)
                                          << QSizeF(450, 636.428571) << QPointF(75, 118.214286);
-        QTest::newRow("page taller than the copy") << QSizeF(300, 1000) << 1.5
-                                                   << QRectF(0, 500 - 318.214286, 450, 636.428571)
-                                                   << QSizeF(450, 1000) << QPointF(75, 0);
+        QTest::newRow("page taller than the copy")
+            << QSizeF(300, 1000) << 1.5 << QRectF(0, 500 - 318.214286, 450, 636.428571) << QSizeF(450, 1000)
+            << QPointF(75, 0);
         QTest::newRow("clamped to 2") << QSizeF(300, 400) << 7.0 << QRectF(0, 0, 600, 848.571429)
                                       << QSizeF(600, 848.571429) << QPointF(150, 224.285714);
     }
@@ -167,9 +175,13 @@ private Q_SLOTS:
         Page p(page, true);
         p.view->setScaleImageWithScale(scale);
         const QRectF frame = p.view->scaleImageFrame();
-        QVERIFY2(near(frame.x(), copy.x()) && near(frame.y(), copy.y()) && near(frame.width(), copy.width())
-                     && near(frame.height(), copy.height()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY2(near(frame.x(), copy.x()) && near(frame.y(), copy.y()) &&
+                     near(frame.width(), copy.width()) && near(frame.height(), copy.height()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
         // The widget sits on whole points around that frame.
         QVERIFY(qAbs(p.copy()->geometry().width() - copy.width()) <= 1);
         QVERIFY(qAbs(p.copy()->geometry().height() - copy.height()) <= 1);
@@ -186,8 +198,8 @@ private Q_SLOTS:
 
     void doubleTap_data()
     {
-        QTest::addColumn<qreal>("before");     // scale set by a pinch first; 0 = none
-        QTest::addColumn<bool>("resetFirst");  // resetView before the double tap
+        QTest::addColumn<qreal>("before");    // scale set by a pinch first; 0 = none
+        QTest::addColumn<bool>("resetFirst"); // resetView before the double tap
         QTest::addColumn<qreal>("after");
         QTest::addColumn<bool>("closes");
         QTest::newRow("unzoomed page goes to 2") << 0.0 << false << 2.0 << false;

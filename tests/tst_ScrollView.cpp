@@ -156,7 +156,8 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("contentSize");
         QTest::addColumn<QPointF>("expected");
         QTest::newRow("shrinks to nothing") << QPointF(150, 224) << QSizeF(0, 0) << QPointF(0, 0);
-        QTest::newRow("shrinks below the offset") << QPointF(100, 700) << QSizeF(350, 900) << QPointF(50, 500);
+        QTest::newRow("shrinks below the offset")
+            << QPointF(100, 700) << QSizeF(350, 900) << QPointF(50, 500);
         QTest::newRow("still inside") << QPointF(10, 20) << QSizeF(600, 800) << QPointF(10, 20);
     }
     void contentSizeKeepsOffsetInside()

@@ -11,7 +11,8 @@ namespace {
 QRectF lerp(const QRectF &from, const QRectF &to, qreal t)
 {
     return {from.x() + (to.x() - from.x()) * t, from.y() + (to.y() - from.y()) * t,
-            from.width() + (to.width() - from.width()) * t, from.height() + (to.height() - from.height()) * t};
+            from.width() + (to.width() - from.width()) * t,
+            from.height() + (to.height() - from.height()) * t};
 }
 
 } // namespace
@@ -145,12 +146,13 @@ void STImageVIew::doubleClick()
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(kDoubleTapMs);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, fromFrame, toFrame, fromOffset, toOffset](const QVariant &value) {
-        const qreal t = value.toReal();
-        placeCopy(lerp(fromFrame, toFrame, t));
-        if (m_scaleScrollView)
-            m_scaleScrollView->setContentOffset(fromOffset + (toOffset - fromOffset) * t);
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, fromFrame, toFrame, fromOffset, toOffset](const QVariant &value) {
+                const qreal t = value.toReal();
+                placeCopy(lerp(fromFrame, toFrame, t));
+                if (m_scaleScrollView)
+                    m_scaleScrollView->setContentOffset(fromOffset + (toOffset - fromOffset) * t);
+            });
     connect(animation, &QVariantAnimation::finished, this, [this, animation, toFrame, toOffset] {
         m_animation = nullptr;
         animation->deleteLater();

@@ -17,7 +17,13 @@ class GestureRecognizer : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
+    enum class State
+    {
+        Possible,
+        Began,
+        Changed,
+        Ended
+    };
     Q_ENUM(State)
 
     explicit GestureRecognizer(QWidget *view);
@@ -27,8 +33,8 @@ public:
     [[nodiscard]] State state() const { return m_state; }
 
 Q_SIGNALS:
-    // The target-action report: sent when the gesture begins, changes, ends or is cancelled
-    // (continuous gestures) or once when it is recognised (discrete gestures, state Ended).
+    // The target-action report: sent when the gesture begins, changes and ends (continuous
+    // gestures) or once when it is recognised (discrete gestures, state Ended).
     void action();
 
 protected:

@@ -16,7 +16,8 @@ ImageLoader &ImageLoader::shared()
 {
     static QPointer<ImageLoader> loader;
     if (!loader) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+        const QString dir =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
         loader = new ImageLoader(dir, QCoreApplication::instance());
     }
     return *loader;
@@ -61,8 +62,8 @@ void ImageLoader::setImage(ImageView *view, const QUrl &url, const QImage &place
         }
     }
     QNetworkRequest::CacheLoadControl control = QNetworkRequest::PreferNetwork;
-    const bool expired = stored.isValid() && stored.expirationDate().isValid()
-        && stored.expirationDate() <= QDateTime::currentDateTimeUtc();
+    const bool expired = stored.isValid() && stored.expirationDate().isValid() &&
+                         stored.expirationDate() <= QDateTime::currentDateTimeUtc();
     if (options.testFlag(RefreshCached) && expired) {
         // The network layer judges freshness in whole seconds and would take a response that
         // expired within the current second (max-age=0) as fresh: revalidate it here.
@@ -78,7 +79,8 @@ void ImageLoader::setImage(ImageView *view, const QUrl &url, const QImage &place
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, control);
     QNetworkReply *reply = m_network->get(request);
     const quint64 token = m_nextToken++;
-    connect(reply, &QNetworkReply::finished, this, [this, view, reply, token] { finished(view, reply, token); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, view, reply, token] { finished(view, reply, token); });
     // A view that goes away takes its load with it.
     const auto gone = connect(view, &QObject::destroyed, this, [this, view] { forget(view); });
     m_loads.insert(view, Load{reply, token, gone});

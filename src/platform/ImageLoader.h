@@ -21,7 +21,8 @@ class ImageLoader final : public QObject
 {
     Q_OBJECT
 public:
-    enum Option {
+    enum Option
+    {
         // Ask the server as the HTTP caching rules say: a stored response that is stale, marked
         // no-cache or must-revalidate is revalidated with a conditional request (If-None-Match,
         // If-Modified-Since) and taken from the cache only on "304 Not Modified". Without this

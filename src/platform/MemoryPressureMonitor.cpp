@@ -48,7 +48,8 @@ QString MemoryPressureMonitor::defaultPath()
             if (!line.startsWith("0::"))
                 continue;
             const QString group = QString::fromUtf8(line.mid(3));
-            for (const QString &root : {QStringLiteral("/sys/fs/cgroup"), QStringLiteral("/sys/fs/cgroup/unified")}) {
+            for (const QString &root :
+                 {QStringLiteral("/sys/fs/cgroup"), QStringLiteral("/sys/fs/cgroup/unified")}) {
                 const QString candidate = QDir::cleanPath(root + group + QStringLiteral("/memory.pressure"));
                 if (QFile::exists(candidate))
                     return candidate;
@@ -96,8 +97,8 @@ bool MemoryPressureMonitor::arm()
     // Triggers belong to the kernel's own files; writing one into an ordinary file would only
     // spoil it.
     struct statfs fs = {};
-    const bool kernelFile = ::fstatfs(fd, &fs) == 0
-        && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == CGROUP2_SUPER_MAGIC);
+    const bool kernelFile =
+        ::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == CGROUP2_SUPER_MAGIC);
     const QByteArray trigger = "some " + QByteArray::number(kStallUs) + ' ' + QByteArray::number(kWindowUs);
     // The kernel reads the trigger with its terminating NUL.
     if (!kernelFile || ::write(fd, trigger.constData(), size_t(trigger.size()) + 1) < 0) {

@@ -27,7 +27,12 @@ public:
     static constexpr int kPollMs = 2000;
     static constexpr double kThreshold = 10.0;
 
-    enum class Mode { Off, Trigger, Polling };
+    enum class Mode
+    {
+        Off,
+        Trigger,
+        Polling
+    };
 
     explicit MemoryPressureMonitor(QObject *parent = nullptr);
     ~MemoryPressureMonitor() override;

@@ -92,7 +92,8 @@ bool ScrollView::canScrollY() const
 
 QPointF ScrollView::maxOffset() const
 {
-    return {qMax<qreal>(0, m_contentSize.width() - width()), qMax<qreal>(0, m_contentSize.height() - height())};
+    return {qMax<qreal>(0, m_contentSize.width() - width()),
+            qMax<qreal>(0, m_contentSize.height() - height())};
 }
 
 QPointF ScrollView::clamped(QPointF offset) const
@@ -176,7 +177,9 @@ void ScrollView::endDrag()
         m_velocity = {};
     QPointF target;
     if (m_paging) {
-        auto direction = [](qreal speed) { return qAbs(speed) > kFlickSpeed ? (speed > 0 ? 1.0 : -1.0) : 0.0; };
+        auto direction = [](qreal speed) {
+            return qAbs(speed) > kFlickSpeed ? (speed > 0 ? 1.0 : -1.0) : 0.0;
+        };
         target = nearestPage(m_offset, {direction(m_velocity.x()), direction(m_velocity.y())});
     } else {
         target = clamped(m_offset + m_velocity * (kDecelerationMs / 2.0));
@@ -316,7 +319,8 @@ void ScrollView::wheelEvent(QWheelEvent *event)
         m_wheelAngle = 0;
         const QPointF from = m_settling ? m_settleTarget : m_offset;
         m_dragStartOffset = from;
-        const QPointF target = nearestPage(from, canScrollY() ? QPointF(0, direction) : QPointF(direction, 0));
+        const QPointF target =
+            nearestPage(from, canScrollY() ? QPointF(0, direction) : QPointF(direction, 0));
         if (target == from) {
             event->ignore();
             return;
@@ -325,7 +329,8 @@ void ScrollView::wheelEvent(QWheelEvent *event)
         event->accept();
         return;
     }
-    const QPointF delta = notches ? QPointF(event->angleDelta()) / 120.0 * kWheelStep : QPointF(event->pixelDelta());
+    const QPointF delta =
+        notches ? QPointF(event->angleDelta()) / 120.0 * kWheelStep : QPointF(event->pixelDelta());
     const QPointF next = clamped(QPointF(canScrollX() ? m_offset.x() - delta.x() : m_offset.x(),
                                          canScrollY() ? m_offset.y() - delta.y() : m_offset.y()));
     if (next == m_offset) {

@@ -25,9 +25,9 @@ class ScrollView : public QWidget
 public:
     static constexpr int kPagingMs = 300;
     static constexpr int kDecelerationMs = 400;
-    static constexpr qreal kFlickSpeed = 0.3;   // points per ms that turn a drag into a page step
-    static constexpr qreal kWheelStep = 40.0;   // points per wheel notch
-    static constexpr int kWheelPauseMs = 150;   // a wheel movement rests after this pause
+    static constexpr qreal kFlickSpeed = 0.3; // points per ms that turn a drag into a page step
+    static constexpr qreal kWheelStep = 40.0; // points per wheel notch
+    static constexpr int kWheelPauseMs = 150; // a wheel movement rests after this pause
 
     explicit ScrollView(QWidget *parent = nullptr);
     ~ScrollView() override;

@@ -11,8 +11,8 @@ TapGestureRecognizer::TapGestureRecognizer(QWidget *view, int numberOfTapsRequir
 
 void TapGestureRecognizer::press(QPointF position, qint64 timeMs)
 {
-    if (m_count > 0
-        && (timeMs - m_lastReleaseTime > kMaxGapMs || QLineF(position, m_firstPosition).length() > kSpread))
+    if (m_count > 0 &&
+        (timeMs - m_lastReleaseTime > kMaxGapMs || QLineF(position, m_firstPosition).length() > kSpread))
         m_count = 0;
     m_pressed = true;
     m_pressPosition = position;

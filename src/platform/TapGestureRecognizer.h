@@ -11,10 +11,10 @@ class TapGestureRecognizer final : public GestureRecognizer
 {
     Q_OBJECT
 public:
-    static constexpr qreal kSlop = 10.0;      // points a finger may wander during one tap
-    static constexpr qreal kSpread = 45.0;    // points between the first and a later tap
+    static constexpr qreal kSlop = 10.0;   // points a finger may wander during one tap
+    static constexpr qreal kSpread = 45.0; // points between the first and a later tap
     static constexpr qint64 kMaxPressMs = 500;
-    static constexpr qint64 kMaxGapMs = 350;  // from one release to the next press
+    static constexpr qint64 kMaxGapMs = 350; // from one release to the next press
 
     explicit TapGestureRecognizer(QWidget *view, int numberOfTapsRequired = 1);
 
