@@ -2,6 +2,7 @@
 #include "common/LZNavigationController.h"
 #include "platform/Button.h"
 #include "platform/NavigationBar.h"
+#include "platform/UserDefaults.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 
@@ -70,6 +71,26 @@ private Q_SLOTS:
         const QRectF frame = frameIn(inspection);
         QVERIFY(qAbs(frame.width() - 220 * 414.0 / 375) <= 1);
         QVERIFY(qAbs(frame.height() - 90 * 736.0 / 667) <= 1);
+    }
+
+    void webEntryWithoutAnAddressAsksForOne_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("nothing stored") << QVariant();
+        QTest::newRow("empty address") << QVariant(QStringLiteral(""));
+    }
+    void webEntryWithoutAnAddressAsksForOne()
+    {
+        QFETCH(QVariant, stored);
+        UserDefaults::standard().setObject(stored, QStringLiteral("socketaddress"));
+        AppHarness app;
+        const qsizetype depth = app.navigation()->viewControllers().size();
+        tap(find<Button>(app.window(), "webEntry"));
+        QCOMPARE(hudForm(), ProgressHUD::Form::Info);
+        QCOMPARE(hudText(), QStringLiteral("请先在顾问/质检 中设置服务器地址"));
+        QTest::qWait(50);
+        QCOMPARE(app.navigation()->viewControllers().size(), depth);
+        KQHUDDismiss();
     }
 };
 

@@ -65,10 +65,7 @@ class tst_HttpStandIn : public QObject
         return await(network.get(QNetworkRequest(QUrl(server.baseUrl() + path))));
     }
 
-    static QJsonObject object(const Answer &answer)
-    {
-        return QJsonDocument::fromJson(answer.body).object();
-    }
+    static QJsonObject object(const Answer &answer) { return QJsonDocument::fromJson(answer.body).object(); }
 
     HttpStandIn server;
     QNetworkAccessManager network;
@@ -92,7 +89,8 @@ private Q_SLOTS:
         QNetworkRequest request(QUrl(server.baseUrl() + "/4s/settingmysignpic.json;jsessionid=ABC123"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         request.setRawHeader("device", "ios");
-        const Answer answer = await(network.post(request, "signedimage=a%2Bb%3D&name=%E4%B8%AD+%E6%96%87&empty="));
+        const Answer answer =
+            await(network.post(request, "signedimage=a%2Bb%3D&name=%E4%B8%AD+%E6%96%87&empty="));
         QCOMPARE(answer.status, 200);
         QCOMPARE(server.requestCount(), 1);
         const HttpStandIn::Request seen = server.requests().first();
@@ -116,7 +114,8 @@ private Q_SLOTS:
         field.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"workorder\"");
         field.setBody("12345");
         QHttpPart file;
-        file.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"pdffile\"; filename=\"pdffile.pdf\"");
+        file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       "form-data; name=\"pdffile\"; filename=\"pdffile.pdf\"");
         file.setHeader(QNetworkRequest::ContentTypeHeader, "application/pdf");
         file.setBody(QByteArray("%PDF-1.4\r\n--not-a-boundary\r\n\0binary", 36));
         multipart->append(field);
@@ -147,10 +146,10 @@ private Q_SLOTS:
         QCOMPARE(first.contentType, QByteArray("text/plain"));
 
         // A handler sees the request; the "*" script catches every other path.
-        server.script("*", [](const HttpStandIn::Request &seen) {
-            return HttpStandIn::Reply::envelope(7, seen.path);
-        });
-        QCOMPARE(object(post("/any/where.json", "")).value("msg").toString(), QStringLiteral("/any/where.json"));
+        server.script(
+            "*", [](const HttpStandIn::Request &seen) { return HttpStandIn::Reply::envelope(7, seen.path); });
+        QCOMPARE(object(post("/any/where.json", "")).value("msg").toString(),
+                 QStringLiteral("/any/where.json"));
         QCOMPARE(get("/4s/login_in4mob.json").status, 201);
 
         server.unscript("/4s/login_in4mob.json");
@@ -183,17 +182,29 @@ private Q_SLOTS:
         const QByteArray device = "&padid=0123456789abcdef0123456789abcdef&padip=error&padport=23026";
         QTest::newRow("advisor login") << "/4s/login_in4mob.json" << good << 0 << "登录成功";
         QTest::newRow("wrong password") << "/4s/login_in4mob.json" << bad << 1 << "用户名或密码错误";
-        QTest::newRow("password in clear") << "/4s/login_in4mob.json" << QByteArray("username=8001&password=123456") << 1 << "用户名或密码错误";
-        QTest::newRow("no credentials") << "/4s/login_in_zj.json" << QByteArray() << 1 << "用户名或密码不能为空";
+        QTest::newRow("password in clear")
+            << "/4s/login_in4mob.json" << QByteArray("username=8001&password=123456") << 1
+            << "用户名或密码错误";
+        QTest::newRow("no credentials")
+            << "/4s/login_in_zj.json" << QByteArray() << 1 << "用户名或密码不能为空";
         QTest::newRow("bind") << "/4s/workorder/bindpadinfo.json" << good + device << 0 << "设备绑定成功";
-        QTest::newRow("bind without padid") << "/4s/workorder/bindpadinfo.json" << good << 2 << "设备标识有误";
-        QTest::newRow("customer sign, unknown order") << "/4s/workorder/1/sign/withpad.json" << QByteArray("workorderfileid=5&signedimage=x") << 404 << "工单不存在";
-        QTest::newRow("customer sign, bad image") << "/4s/workorder/57/sign/withpad.json" << QByteArray("workorderfileid=5&signedimage=x") << 3001 << "签名图片有误";
-        QTest::newRow("zjsign without marks") << "/4s/workorder/zjsign.json" << QByteArray("workorder_id=57&userid=1001&signconfig=%7B%7D") << 2 << "签名位置有误";
-        QTest::newRow("zjsign") << "/4s/workorder/zjsign.json"
-                                << QByteArray("workorder_id=57&userid=1001&signconfig=")
-                                       + QUrl::toPercentEncoding(R"({"signconfigs":[{"x":"0.5","y":"0.1","pagenum":"0","workorder_fileid":571}]})")
-                                << 0 << "签署成功";
+        QTest::newRow("bind without padid")
+            << "/4s/workorder/bindpadinfo.json" << good << 2 << "设备标识有误";
+        QTest::newRow("customer sign, unknown order")
+            << "/4s/workorder/1/sign/withpad.json" << QByteArray("workorderfileid=5&signedimage=x") << 404
+            << "工单不存在";
+        QTest::newRow("customer sign, bad image")
+            << "/4s/workorder/57/sign/withpad.json" << QByteArray("workorderfileid=5&signedimage=x") << 3001
+            << "签名图片有误";
+        QTest::newRow("zjsign without marks")
+            << "/4s/workorder/zjsign.json" << QByteArray("workorder_id=57&userid=1001&signconfig=%7B%7D") << 2
+            << "签名位置有误";
+        QTest::newRow("zjsign")
+            << "/4s/workorder/zjsign.json"
+            << QByteArray("workorder_id=57&userid=1001&signconfig=") +
+                   QUrl::toPercentEncoding(
+                       R"({"signconfigs":[{"x":"0.5","y":"0.1","pagenum":"0","workorder_fileid":571}]})")
+            << 0 << "签署成功";
     }
     void builtInReplies()
     {
@@ -211,7 +222,8 @@ private Q_SLOTS:
 
     void sessionLoginThenOwnSignatureThenCustomerSignature()
     {
-        const QJsonObject login = object(post("/4s/login_in4mob.json", "username=8002&password=" + digest("123456").toLatin1()));
+        const QJsonObject login =
+            object(post("/4s/login_in4mob.json", "username=8002&password=" + digest("123456").toLatin1()));
         const QString session = login.value("responseData").toObject().value("sessionid").toString();
         QVERIFY(!session.isEmpty());
         QImage image(20, 10, QImage::Format_ARGB32);
@@ -220,15 +232,22 @@ private Q_SLOTS:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        const QByteArray signature = "signedimage=" + QUrl::toPercentEncoding(QString::fromLatin1(png.toBase64()));
-        QCOMPARE(object(post("/4s/settingmysignpic.json;jsessionid=" + session, signature)).value("code").toInt(-1), 0);
-        QCOMPARE(object(post("/4s/workorder/60/sign/withpad.json", signature + "&workorderfileid=601")).value("msg").toString(),
+        const QByteArray signature =
+            "signedimage=" + QUrl::toPercentEncoding(QString::fromLatin1(png.toBase64()));
+        QCOMPARE(object(post("/4s/settingmysignpic.json;jsessionid=" + session, signature))
+                     .value("code")
+                     .toInt(-1),
+                 0);
+        QCOMPARE(object(post("/4s/workorder/60/sign/withpad.json", signature + "&workorderfileid=601"))
+                     .value("msg")
+                     .toString(),
                  QStringLiteral("签名成功"));
     }
 
     void inspectionFlow()
     {
-        const QJsonObject login = object(post("/4s/login_in_zj.json", "username=8001&password=" + digest("123456").toLatin1()));
+        const QJsonObject login =
+            object(post("/4s/login_in_zj.json", "username=8001&password=" + digest("123456").toLatin1()));
         const QJsonObject account = login.value("responseData").toObject();
         QCOMPARE(account.value("username").toString(), QStringLiteral("8001"));
         QVERIFY(!account.value("userid").toString().isEmpty());
@@ -236,25 +255,43 @@ private Q_SLOTS:
 
         const int total = int(server.replies().workOrders().size());
         QVERIFY(total > 40);
-        const QJsonObject page1 = object(post("/4s/workorder/zjlist.json", "pageNo=1&pageSize=20&ltandeqstatus=6"));
+        const QJsonObject page1 =
+            object(post("/4s/workorder/zjlist.json", "pageNo=1&pageSize=20&ltandeqstatus=6"));
         const QJsonArray records = page1.value("data").toObject().value("records").toArray();
         QCOMPARE(records.size(), 20);
         const QJsonObject first = records.first().toObject();
         for (const char *key : {"id", "car_number", "workordernum", "fmtcar_jcdatetime"})
             QVERIFY2(first.contains(key), key);
         QVERIFY(first.value("id").isDouble());
-        const QJsonObject last = object(post("/4s/workorder/zjlist.json", "pageNo=3&pageSize=20&ltandeqstatus=6"));
+        const QJsonObject last =
+            object(post("/4s/workorder/zjlist.json", "pageNo=3&pageSize=20&ltandeqstatus=6"));
         QCOMPARE(last.value("data").toObject().value("records").toArray().size(), total - 40);
         const QJsonObject beyond = object(post("/4s/workorder/zjlist.json", "pageNo=9&pageSize=20"));
         QCOMPARE(beyond.value("data").toObject().value("records").toArray().size(), 0);
 
         const QString id = QString::number(first.value("id").toInt());
-        QCOMPARE(object(post("/4s/workorder/finishwork_zj_withpad.json", "workorder_id=" + id.toLatin1() + "&userid=1001")).value("code").toInt(-1), 0);
-        QCOMPARE(object(post("/4s/workorder/finishwork_zj_withpad.json", "workorder_id=" + id.toLatin1() + "&userid=1001")).value("code").toInt(), 5);
+        QCOMPARE(object(post("/4s/workorder/finishwork_zj_withpad.json",
+                             "workorder_id=" + id.toLatin1() + "&userid=1001"))
+                     .value("code")
+                     .toInt(-1),
+                 0);
+        QCOMPARE(object(post("/4s/workorder/finishwork_zj_withpad.json",
+                             "workorder_id=" + id.toLatin1() + "&userid=1001"))
+                     .value("code")
+                     .toInt(),
+                 5);
         const QJsonObject after = object(post("/4s/workorder/zjlist.json", "pageNo=1&pageSize=20"));
-        QVERIFY(after.value("data").toObject().value("records").toArray().first().toObject().value("id").toInt() != id.toInt());
+        QVERIFY(after.value("data")
+                    .toObject()
+                    .value("records")
+                    .toArray()
+                    .first()
+                    .toObject()
+                    .value("id")
+                    .toInt() != id.toInt());
 
-        const QJsonObject info = object(post("/4s/workorder/zjshowinfo.json", "workorder_id=" + id.toLatin1()));
+        const QJsonObject info =
+            object(post("/4s/workorder/zjshowinfo.json", "workorder_id=" + id.toLatin1()));
         const QJsonArray documents = info.value("responseData").toArray();
         QCOMPARE(documents.size(), 2);
         const QJsonArray pages = documents.first().toObject().value("pages").toArray();
@@ -271,7 +308,8 @@ private Q_SLOTS:
         const Answer pdf = get("/samples/docs/571.pdf");
         QCOMPARE(pdf.contentType, QByteArray("application/pdf"));
         QVERIFY(pdf.body.startsWith("%PDF-"));
-        QCOMPARE(pdf.body.count("/Type /Page\n") + pdf.body.count("/Type /Page\r") + pdf.body.count("/Type /Page "),
+        QCOMPARE(pdf.body.count("/Type /Page\n") + pdf.body.count("/Type /Page\r") +
+                     pdf.body.count("/Type /Page "),
                  DealershipReplies::pageCount(571));
 
         const Answer html = get("/samples/page.html");
@@ -285,15 +323,21 @@ private Q_SLOTS:
         for (const char *key : {"iosversionCode", "iosversionName", "iosversionNote", "iosUrl", "iosForced"})
             QVERIFY2(debug.contains(key), key);
         server.replies().setVersionInfo({{"iosversionCode", 13}});
-        QCOMPARE(object(get("/x/appsjson/raw/master/didedizu/app.version")).value("debug").toObject().value("iosversionCode").toInt(), 13);
+        QCOMPARE(object(get("/x/appsjson/raw/master/didedizu/app.version"))
+                     .value("debug")
+                     .toObject()
+                     .value("iosversionCode")
+                     .toInt(),
+                 13);
     }
 
     void parserCutsPipelinedAndChunkedRequests()
     {
         HttpRequestParser parser;
-        parser.feed("POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-                    "Content-Type: application/x-www-form-urlencoded\r\n\r\n3\r\na=1\r\n4\r\n&b=2\r\n0\r\n\r\n"
-                    "GET /b?c=%20d HTTP/1.1\r\nHost: x\r\n\r\nGET /c HT");
+        parser.feed(
+            "POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\n\r\n3\r\na=1\r\n4\r\n&b=2\r\n0\r\n\r\n"
+            "GET /b?c=%20d HTTP/1.1\r\nHost: x\r\n\r\nGET /c HT");
         bool bad = false;
         const auto first = parser.next(&bad);
         QVERIFY(first && !bad);

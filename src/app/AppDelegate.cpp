@@ -2,6 +2,7 @@
 
 #include "app/HomeViewController.h"
 #include "common/LZNavigationController.h"
+#include "network/NetworkModel.h"
 #include "platform/Lifecycle.h"
 
 namespace {
@@ -28,6 +29,7 @@ bool AppDelegate::didFinishLaunchingWithOptions()
 {
     initkeyboard();
     Lifecycle::start();
+    NetworkModel::sharedNetworkModel()->startMonitoring();
 
     auto nav = LZNavigationController::initWithRootViewController(ViewController::make<HomeViewController>());
     window->setRootViewController(nav);

@@ -1,12 +1,16 @@
 #include "app/HomeViewController.h"
 
 #include "app/Version.h"
+#include "base/KQHUDTool.h"
+#include "common/SvUDIDTools.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
+#include "push/GWSocketViewController.h"
+#include "push/HtmlShowViewController.h"
 
 #include <QLabel>
 
@@ -58,7 +62,26 @@ Button *HomeViewController::makeEntry(int tag, const QString &name, const QStrin
 
 void HomeViewController::btnaction(Button *sender)
 {
-    Q_UNUSED(sender);
+    switch (sender->tag()) {
+    case 1:
+        if (NavigationController *nav = navigationController())
+            nav->pushViewController(ViewController::make<GWSocketViewController>(), true);
+        break;
+    case 2:
+        break;
+    default: {
+        const QString address = SvUDIDTools::getSocketAddress();
+        if (address.isEmpty()) {
+            KQHUDShowInfo(QStringLiteral("请先在顾问/质检 中设置服务器地址"));
+            return;
+        }
+        auto web = ViewController::make<HtmlShowViewController>();
+        web->setHtmlurl(QStringLiteral("http://%1/4s").arg(address));
+        if (NavigationController *nav = navigationController())
+            nav->pushViewController(web, true);
+        break;
+    }
+    }
 }
 
 void HomeViewController::resizeEvent(QResizeEvent *event)

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Device::setProfile(Device::fromArguments(QApplication::arguments()));
 
+    KQHUDTool::load();
     // Fonts made before this line keep their size; every plain system font made after it is scaled.
     UIFontZeqRuntimeFont::load();
 

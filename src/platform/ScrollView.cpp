@@ -1,17 +1,22 @@
 #include "platform/ScrollView.h"
 
+#include <QChildEvent>
+#include <QLineF>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QTouchEvent>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Past an edge the content follows the finger at half speed.
 constexpr qreal kRubberBand = 0.5;
+constexpr qreal kWheelZoomStep = 1.1; // per notch of Ctrl + wheel
 
 qreal band(qreal value, qreal max, bool bounces)
 {
@@ -27,6 +32,8 @@ qreal band(qreal value, qreal max, bool bounces)
 ScrollView::ScrollView(QWidget *parent) : QWidget(parent), m_content(new QWidget(this))
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
+    m_content->setAttribute(Qt::WA_AcceptTouchEvents);
+    watch(m_content);
     m_clock.start();
     m_wheelPause.setSingleShot(true);
     m_wheelPause.setInterval(kWheelPauseMs);
@@ -39,6 +46,7 @@ ScrollView::~ScrollView() = default;
 void ScrollView::addSubview(QWidget *view)
 {
     view->setParent(m_content);
+    watch(view);
     view->show();
     view->raise();
 }
@@ -48,7 +56,7 @@ QList<QWidget *> ScrollView::subviews() const
     return m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void ScrollView::setContentSize(QSizeF size)
+void ScrollView::setContentSize(const QSizeF &size)
 {
     m_contentSize = size;
     const QPointF inside = clamped(m_offset);
@@ -58,13 +66,13 @@ void ScrollView::setContentSize(QSizeF size)
         layoutContent();
 }
 
-void ScrollView::setContentOffset(QPointF offset, bool animated)
+void ScrollView::setContentOffset(const QPointF &offset, bool animated)
 {
     stopSettling();
     if (animated)
-        settle(offset, kPagingMs, false);
+        settle(clamped(offset), kPagingMs, false);
     else
-        applyOffset(offset);
+        applyOffset(clamped(offset));
 }
 
 void ScrollView::setBackgroundColor(const QColor &color)
@@ -347,5 +355,105 @@ void ScrollView::wheelEvent(QWheelEvent *event)
 void ScrollView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    layoutContent();
+    if (m_dragging || isDecelerating())
+        layoutContent();
+    else
+        applyOffset(clamped(m_offset));
+}
+
+QWidget *ScrollView::zoomView() const
+{
+    return m_viewForZooming ? m_viewForZooming() : nullptr;
+}
+
+void ScrollView::setZoomScale(qreal scale)
+{
+    QWidget *view = zoomView();
+    if (!view)
+        return;
+    scale = std::clamp(scale, m_minimumZoom, std::max(m_minimumZoom, m_maximumZoom));
+    if (qFuzzyCompare(scale, m_zoom))
+        return;
+    if (m_unscaled.isEmpty() || qFuzzyCompare(m_zoom, 1.0))
+        m_unscaled = QSizeF(view->size()) / m_zoom;
+    m_zoom = scale;
+    const QSizeF size = m_unscaled * scale;
+    view->setGeometry(QRectF(view->pos(), size).toRect());
+    if (m_scaler)
+        m_scaler(view, scale);
+    setContentSize(size);
+    Q_EMIT didZoom();
+}
+
+void ScrollView::watch(QObject *object)
+{
+    object->installEventFilter(this);
+    if (auto *w = qobject_cast<QWidget *>(object))
+        w->setAttribute(Qt::WA_AcceptTouchEvents);
+    for (QObject *child : object->children()) {
+        if (child->isWidgetType())
+            watch(child);
+    }
+}
+
+bool ScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded: {
+        // Browser views make their drawing widget late; it receives the input.
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            watch(child);
+        break;
+    }
+    case QEvent::Wheel: {
+        if (!zoomView())
+            break;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const qreal notches = wheel->angleDelta().y() / 120.0;
+            setZoomScale(m_zoom * std::pow(kWheelZoomStep, notches));
+            return true;
+        }
+        if (m_zoom > 1.0) {
+            // Before a browser view scrolls its own page, the zoomed content moves.
+            const QPointF before = m_offset;
+            setContentOffset(m_offset - QPointF(wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2.0
+                                                                             : QPointF(wheel->pixelDelta())));
+            if (m_offset != before)
+                return true;
+        }
+        break;
+    }
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (zoomView() && gesture->gestureType() == Qt::ZoomNativeGesture) {
+            setZoomScale(m_zoom * (1.0 + gesture->value()));
+            return true;
+        }
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (!m_multipleTouch || !zoomView() || touch->points().size() < 2) {
+            m_pinchStartDistance = 0;
+            break;
+        }
+        const QLineF line(touch->points().at(0).globalPosition(), touch->points().at(1).globalPosition());
+        if (m_pinchStartDistance <= 0) {
+            m_pinchStartDistance = std::max<qreal>(1, line.length());
+            m_pinchStartScale = m_zoom;
+        } else {
+            setZoomScale(m_pinchStartScale * line.length() / m_pinchStartDistance);
+        }
+        if (event->type() == QEvent::TouchEnd)
+            m_pinchStartDistance = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -8,16 +8,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QVariantAnimation;
 
-// A scroll view after the mobile one: subviews live in a content view that contentOffset moves,
-// contentSize gives the scrollable extent, a finger or the mouse drags it (only along an axis where
+// A scroll view after the mobile one. Subviews live in a content view that contentOffset moves;
+// contentSize gives the scrollable extent. A finger or the mouse drags it (only along an axis where
 // the content is larger than the view; otherwise the input passes on to the widgets below), a fling
 // decelerates, and with paging on every movement comes to rest on a whole page (one view size). The
-// mouse wheel scrolls too (one page per notch when paging); Ctrl with the wheel is left to zoom
-// gestures. No scroll indicators are drawn.
-// setContentSize keeps the offset within the new extent, so a content that shrinks is not left
-// scrolled out of view. Positions are in points; the widgets underneath sit on whole points.
+// mouse wheel scrolls too (one page per notch when paging). No scroll indicators are drawn.
+// It can also zoom one of its subviews: the zoom view is drawn at zoomScale times its own size, the
+// content size follows it; two fingers, a trackpad's zoom gesture or Ctrl + wheel over the content
+// change the scale within the minimum and maximum, and a plain wheel moves a zoomed content first.
+// Positions are in points; the widgets underneath sit on whole points.
 // Main thread.
 class ScrollView : public QWidget
 {
@@ -34,16 +37,20 @@ public:
 
     // The widget that holds the subviews; frames of subviews are in content coordinates.
     [[nodiscard]] QWidget *contentView() const { return m_content; }
+    // Places view inside the scrolled content, on top.
     void addSubview(QWidget *view);
     // The content view's child widgets, bottom to top.
     [[nodiscard]] QList<QWidget *> subviews() const;
 
+    void setBackgroundColor(const QColor &color);
+
     [[nodiscard]] QSizeF contentSize() const { return m_contentSize; }
-    void setContentSize(QSizeF size);
+    // Keeps the offset within the new extent, so a content that shrinks is not left out of view.
+    void setContentSize(const QSizeF &size);
     [[nodiscard]] QPointF contentOffset() const { return m_offset; }
-    // Moves the content at once, or over kPagingMs when animated (that is no user movement:
-    // didEndDecelerating does not follow).
-    void setContentOffset(QPointF offset, bool animated = false);
+    // Clamped so that the content never leaves a gap at the far edges. Moves at once, or over
+    // kPagingMs when animated (no user movement: didEndDecelerating does not follow).
+    void setContentOffset(const QPointF &offset, bool animated = false);
 
     [[nodiscard]] bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool enabled) { m_paging = enabled; }
@@ -52,18 +59,38 @@ public:
     // Whether a drag may pull the content past its edges (it springs back on release).
     [[nodiscard]] bool bounces() const { return m_bounces; }
     void setBounces(bool bounces) { m_bounces = bounces; }
-    void setBackgroundColor(const QColor &color);
 
     [[nodiscard]] bool isDragging() const { return m_dragging; }
     [[nodiscard]] bool isDecelerating() const;
+
+    // Asked for the view to zoom (viewForZoomingInScrollView); none means no zooming.
+    void setViewForZooming(std::function<QWidget *()> provider) { m_viewForZooming = std::move(provider); }
+    // Draws the zoom view at a scale, where the view cannot be transformed as a picture (a browser
+    // view renders its page larger instead). Without it only the frame grows.
+    void setContentScaler(std::function<void(QWidget *view, qreal scale)> scaler)
+    {
+        m_scaler = std::move(scaler);
+    }
+    void setMinimumZoomScale(qreal scale) { m_minimumZoom = scale; }
+    void setMaximumZoomScale(qreal scale) { m_maximumZoom = scale; }
+    [[nodiscard]] qreal minimumZoomScale() const { return m_minimumZoom; }
+    [[nodiscard]] qreal maximumZoomScale() const { return m_maximumZoom; }
+    [[nodiscard]] qreal zoomScale() const { return m_zoom; }
+    // Clamps to the minimum and maximum, resizes the zoom view about its top-left corner and emits
+    // didZoom when the scale changed.
+    void setZoomScale(qreal scale);
+    void setMultipleTouchEnabled(bool enabled) { m_multipleTouch = enabled; }
 
 Q_SIGNALS:
     void didScroll();
     // A movement that the user started (drag, fling, wheel) has come to rest.
     void didEndDecelerating();
+    // scrollViewDidZoom: after every change of the scale.
+    void didZoom();
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -84,8 +111,10 @@ private:
     void settle(QPointF target, int ms, bool userMovement);
     void stopSettling();
     void wheelRested();
+    void watch(QObject *object);
+    [[nodiscard]] QWidget *zoomView() const;
 
-    QWidget *m_content = nullptr;
+    QWidget *m_content = nullptr; // owned: child
     QSizeF m_contentSize;
     QPointF m_offset;
     bool m_paging = false;
@@ -105,4 +134,14 @@ private:
     bool m_settlingIsUserMovement = false;
     int m_wheelAngle = 0;
     QTimer m_wheelPause;
+
+    std::function<QWidget *()> m_viewForZooming;
+    std::function<void(QWidget *, qreal)> m_scaler;
+    QSizeF m_unscaled; // the zoom view's size at scale 1
+    qreal m_minimumZoom = 1.0;
+    qreal m_maximumZoom = 1.0;
+    qreal m_zoom = 1.0;
+    bool m_multipleTouch = false;
+    qreal m_pinchStartDistance = 0;
+    qreal m_pinchStartScale = 1.0;
 };

@@ -24,8 +24,10 @@ Window::Window(QWidget *parent) : QWidget(parent)
 
 Window::~Window()
 {
-    if (m_root)
-        m_root->setParent(nullptr);
+    // Screens are owned by their shared pointers, not by the window: the root and whatever it
+    // presents (an alert, a modal screen) leave before the window deletes its children.
+    for (ViewController *vc = m_root.get(); vc; vc = vc->presentedViewController())
+        vc->setParent(nullptr);
 }
 
 Window *Window::keyWindow()

@@ -1,9 +1,12 @@
 #include "support/TestSupport.h"
 
 #include "app/AppDelegate.h"
+#include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "common/LZNavigationController.h"
 #include "platform/Application.h"
+#include "platform/ProgressHUD.h"
+#include "platform/Reachability.h"
 #include "platform/Window.h"
 
 #include <QDir>
@@ -60,6 +63,7 @@ QString sandboxPath()
 AppHarness::AppHarness(const Device::Profile &profile)
 {
     Device::setProfile(profile);
+    KQHUDTool::load();
     UIFontZeqRuntimeFont::load();
     m_window = std::make_unique<Window>();
     m_delegate = std::make_unique<AppDelegate>();
@@ -74,8 +78,11 @@ AppHarness::~AppHarness()
     m_window->close();
     m_delegate.reset();
     m_window.reset();
-    // Lets deferred deletions of screens run before the next harness starts.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Lets deferred deletions of screens run before the next harness starts. A screen that goes may
+    // release others (the push screen holds the document screens it made), whose deletions are posted
+    // in turn, and a web page's profile goes after the page: a few rounds let every one of them run.
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Window *AppHarness::window() const
@@ -135,6 +142,18 @@ void drag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs)
         moveTo(widget, from + (to - from) * (qreal(i) / steps));
     }
     release(widget, to);
+}
+
+void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs)
+{
+    if (points.isEmpty())
+        return;
+    press(widget, points.constFirst());
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        QTest::qWait(stepMs);
+        moveTo(widget, points[i]);
+    }
+    release(widget, points.constLast());
 }
 
 void type(QWidget *widget, const QString &text)
@@ -206,6 +225,31 @@ void trackpadZoom(QWidget *widget, qreal magnification)
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+ProgressHUD::Form hudForm()
+{
+    return ProgressHUD::shared()->form();
+}
+
+QString hudText()
+{
+    return ProgressHUD::shared()->text();
+}
+
+bool hudVisible()
+{
+    const ProgressHUD *hud = ProgressHUD::shared();
+    return hud->isShowing() && hud->isVisible();
+}
+
+void useWiredNetwork()
+{
+    NetworkInterfaces::Interface wired;
+    wired.name = QStringLiteral("eth0");
+    wired.up = wired.running = true;
+    wired.ipv4 = {QStringLiteral("10.0.0.5")};
+    Reachability::sharedManager().setInterfaceSource([wired] { return QList<NetworkInterfaces::Interface>{wired}; }, 50);
 }
 
 QString screenshot(QWidget *widget, const QString &name)

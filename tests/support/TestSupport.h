@@ -3,9 +3,12 @@
 // Shared fixture of the tests: an isolated environment, the application window for a device profile,
 // finding widgets by name, pointer input through the window, waiting with a deadline, screenshots.
 
+#include "base/KQHUDTool.h"
 #include "platform/Device.h"
+#include "platform/ProgressHUD.h"
 
 #include <QApplication>
+#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -73,6 +76,8 @@ void moveTo(QWidget *widget, QPointF position);
 void release(QWidget *widget, QPointF position = QPointF(-1, -1));
 // Press at from, move in steps to to (a few milliseconds apart), release there.
 void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16);
+// Press at the first point, move through the others (stepMs apart), release at the last.
+void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs = 16);
 // Types the text into the widget, giving it focus first.
 void type(QWidget *widget, const QString &text);
 // Two fingers on a touch screen, centred on the widget and level with each other: they go down
@@ -87,6 +92,17 @@ void trackpadZoom(QWidget *widget, qreal magnification);
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
+// What the message overlay shows now: its form (None when hidden), its text, and whether it is on
+// screen over the key window.
+[[nodiscard]] ProgressHUD::Form hudForm();
+[[nodiscard]] QString hudText();
+[[nodiscard]] bool hudVisible();
+
+// Makes the shared reachability monitor see one wired interface (reachable, state 2) instead of this
+// machine's interfaces, so that requests to a stand-in on a loopback address go out on any machine.
+// Call before the monitor starts (before AppHarness).
+void useWiredNetwork();
+
 // Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
 QString screenshot(QWidget *widget, const QString &name);
 
@@ -98,6 +114,7 @@ QString screenshot(QWidget *widget, const QString &name);
     {                                                                                                             \
         TestSupport::prepareEnvironment();                                                                        \
         QApplication app(argc, argv);                                                                             \
+        KQHUDTool::load();                                                                                        \
         TestClass test;                                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                   \

@@ -16,7 +16,8 @@ constexpr int kWorkOrderCount = 45;
 
 QString digest(const QString &password)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QString newSessionId()
@@ -42,14 +43,19 @@ DealershipReplies::DealershipReplies(const HttpStandIn *server) : m_server(serve
         {QStringLiteral("8002"), QStringLiteral("123456"), QStringLiteral("1002"), QStringLiteral("李娜")},
         {QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1"), QStringLiteral("管理员")},
     };
-    const QStringList plates = {QStringLiteral("粤A"), QStringLiteral("粤B"), QStringLiteral("京N"), QStringLiteral("沪C")};
-    const QStringList groups = {QStringLiteral("机修一组"), QStringLiteral("机修二组,钣喷组"), QStringLiteral("快修组")};
+    const QStringList plates = {QStringLiteral("粤A"), QStringLiteral("粤B"), QStringLiteral("京N"),
+                                QStringLiteral("沪C")};
+    const QStringList groups = {QStringLiteral("机修一组"), QStringLiteral("机修二组,钣喷组"),
+                                QStringLiteral("快修组")};
     for (int i = 0; i < kWorkOrderCount; ++i) {
         WorkOrder order;
         order.id = kFirstWorkOrderId + i;
-        order.carNumber = plates.at(i % plates.size()) + QStringLiteral("%1").arg(10000 + i * 137 % 90000, 5, 10, QLatin1Char('0'));
+        order.carNumber = plates.at(i % plates.size()) +
+                          QStringLiteral("%1").arg(10000 + i * 137 % 90000, 5, 10, QLatin1Char('0'));
         order.number = QStringLiteral("WO2026121%1").arg(4000 + i, 4, 10, QLatin1Char('0'));
-        order.enteredAt = QStringLiteral("2026-12-14 %1:%2").arg(8 + i / 6, 2, 10, QLatin1Char('0')).arg(i % 6 * 10, 2, 10, QLatin1Char('0'));
+        order.enteredAt = QStringLiteral("2026-12-14 %1:%2")
+                              .arg(8 + i / 6, 2, 10, QLatin1Char('0'))
+                              .arg(i % 6 * 10, 2, 10, QLatin1Char('0'));
         if (i % 7 != 3) // a few orders have no work group yet
             order.workGroups = groups.at(i % groups.size());
         m_workOrders.append(order);
@@ -136,12 +142,14 @@ HttpStandIn::Reply DealershipReplies::reply(const Request &request)
         return showInfo(request);
     if (path == QLatin1String("/4s/workorder/zjsign.json"))
         return inspectionSign(request);
-    static const QRegularExpression customerSignPath(QStringLiteral("^/4s/workorder/([^/]+)/sign/withpad\\.json$"));
+    static const QRegularExpression customerSignPath(
+        QStringLiteral("^/4s/workorder/([^/]+)/sign/withpad\\.json$"));
     if (const QRegularExpressionMatch match = customerSignPath.match(path); match.hasMatch())
         return customerSign(request, match.captured(1));
     if (path.endsWith(QLatin1String(kVersionFileSuffix)))
         return Reply::json(QJsonObject{{QStringLiteral("debug"), m_version}});
-    if (path == QLatin1String("/4s") || path == QLatin1String("/4s/") || path == QLatin1String("/4s/index.html"))
+    if (path == QLatin1String("/4s") || path == QLatin1String("/4s/") ||
+        path == QLatin1String("/4s/index.html"))
         return Reply::raw(SampleDocuments::webSystemPage(), "text/html;charset=UTF-8");
     if (path.startsWith(QLatin1String("/samples/")))
         return sample(path);
@@ -175,11 +183,11 @@ HttpStandIn::Reply DealershipReplies::advisorLogin(const Request &request)
         return refusal;
     const QString session = newSessionId();
     m_sessions.insert(session);
-    return Reply::envelope(0, QStringLiteral("登录成功"),
-                           {{QStringLiteral("responseData"),
-                             QJsonObject{{QStringLiteral("sessionid"), session},
-                                         {QStringLiteral("username"), account->username},
-                                         {QStringLiteral("realName"), account->realName}}}});
+    return Reply::envelope(
+        0, QStringLiteral("登录成功"),
+        {{QStringLiteral("responseData"), QJsonObject{{QStringLiteral("sessionid"), session},
+                                                      {QStringLiteral("username"), account->username},
+                                                      {QStringLiteral("realName"), account->realName}}}});
 }
 
 HttpStandIn::Reply DealershipReplies::bindPad(const Request &request) const
@@ -198,7 +206,9 @@ HttpStandIn::Reply DealershipReplies::setMySignPic(const Request &request) const
     const QString session = request.path.section(QStringLiteral(";jsessionid="), 1);
     if (session.isEmpty() || !m_sessions.contains(session))
         return Reply::envelope(401, QStringLiteral("登录已失效，请重新登录"));
-    if (QImage::fromData(QByteArray::fromBase64(request.field(QStringLiteral("signedimage")).toLatin1()), "PNG").isNull())
+    if (QImage::fromData(QByteArray::fromBase64(request.field(QStringLiteral("signedimage")).toLatin1()),
+                         "PNG")
+            .isNull())
         return Reply::envelope(3001, QStringLiteral("签名图片有误"));
     return Reply::envelope(0, QStringLiteral("设置签名成功"));
 }
@@ -209,7 +219,9 @@ HttpStandIn::Reply DealershipReplies::customerSign(const Request &request, const
         return Reply::envelope(404, QStringLiteral("工单不存在"));
     if (request.field(QStringLiteral("workorderfileid")).isEmpty())
         return Reply::envelope(2, QStringLiteral("文件标识不能为空"));
-    if (QImage::fromData(QByteArray::fromBase64(request.field(QStringLiteral("signedimage")).toLatin1()), "PNG").isNull())
+    if (QImage::fromData(QByteArray::fromBase64(request.field(QStringLiteral("signedimage")).toLatin1()),
+                         "PNG")
+            .isNull())
         return Reply::envelope(3001, QStringLiteral("签名图片有误"));
     return Reply::envelope(0, QStringLiteral("签名成功"));
 }
@@ -220,11 +232,11 @@ HttpStandIn::Reply DealershipReplies::inspectionLogin(const Request &request) co
     const Account *account = signIn(request, &refusal);
     if (!account)
         return refusal;
-    return Reply::envelope(0, QStringLiteral("登录成功"),
-                           {{QStringLiteral("responseData"),
-                             QJsonObject{{QStringLiteral("userid"), account->userid},
-                                         {QStringLiteral("username"), account->username},
-                                         {QStringLiteral("realName"), account->realName}}}});
+    return Reply::envelope(
+        0, QStringLiteral("登录成功"),
+        {{QStringLiteral("responseData"), QJsonObject{{QStringLiteral("userid"), account->userid},
+                                                      {QStringLiteral("username"), account->username},
+                                                      {QStringLiteral("realName"), account->realName}}}});
 }
 
 HttpStandIn::Reply DealershipReplies::inspectionList(const Request &request) const
@@ -237,7 +249,8 @@ HttpStandIn::Reply DealershipReplies::inspectionList(const Request &request) con
             waiting.append(&order);
     }
     QJsonArray records;
-    for (qsizetype i = qsizetype(pageNo - 1) * pageSize; i < waiting.size() && records.size() < pageSize; ++i) {
+    for (qsizetype i = qsizetype(pageNo - 1) * pageSize; i < waiting.size() && records.size() < pageSize;
+         ++i) {
         const WorkOrder *order = waiting.at(i);
         QJsonObject record{{QStringLiteral("id"), order->id},
                            {QStringLiteral("car_number"), order->carNumber},
@@ -248,12 +261,12 @@ HttpStandIn::Reply DealershipReplies::inspectionList(const Request &request) con
             record.insert(QStringLiteral("toworkgroupnames"), order->workGroups);
         records.append(record);
     }
-    return Reply::envelope(0, QString(),
-                           {{QStringLiteral("data"),
-                             QJsonObject{{QStringLiteral("records"), records},
-                                         {QStringLiteral("total"), int(waiting.size())},
-                                         {QStringLiteral("current"), pageNo},
-                                         {QStringLiteral("size"), pageSize}}}});
+    return Reply::envelope(
+        0, QString(),
+        {{QStringLiteral("data"), QJsonObject{{QStringLiteral("records"), records},
+                                              {QStringLiteral("total"), int(waiting.size())},
+                                              {QStringLiteral("current"), pageNo},
+                                              {QStringLiteral("size"), pageSize}}}});
 }
 
 HttpStandIn::Reply DealershipReplies::finishInspection(const Request &request)
@@ -277,9 +290,10 @@ HttpStandIn::Reply DealershipReplies::showInfo(const Request &request) const
     QJsonArray documents;
     for (int n = 1; n <= 2; ++n) {
         const int fileId = order->id * 10 + n;
-        documents.append(QJsonObject{{QStringLiteral("workorder_fileid"), fileId},
-                                     {QStringLiteral("filename"), QStringLiteral("文件%1").arg(n)},
-                                     {QStringLiteral("pages"), QJsonArray::fromStringList(pageUrls(baseOf(request), fileId))}});
+        documents.append(QJsonObject{
+            {QStringLiteral("workorder_fileid"), fileId},
+            {QStringLiteral("filename"), QStringLiteral("文件%1").arg(n)},
+            {QStringLiteral("pages"), QJsonArray::fromStringList(pageUrls(baseOf(request), fileId))}});
     }
     return Reply::envelope(0, QString(), {{QStringLiteral("responseData"), documents}});
 }
@@ -288,7 +302,8 @@ HttpStandIn::Reply DealershipReplies::inspectionSign(const Request &request) con
 {
     if (!workOrder(request.field(QStringLiteral("workorder_id"))))
         return Reply::envelope(404, QStringLiteral("工单不存在"));
-    const QJsonDocument config = QJsonDocument::fromJson(request.field(QStringLiteral("signconfig")).toUtf8());
+    const QJsonDocument config =
+        QJsonDocument::fromJson(request.field(QStringLiteral("signconfig")).toUtf8());
     const QJsonValue marks = config.object().value(QStringLiteral("signconfigs"));
     if (!marks.isArray() || marks.toArray().isEmpty())
         return Reply::envelope(2, QStringLiteral("签名位置有误"));
@@ -315,7 +330,8 @@ HttpStandIn::Reply DealershipReplies::sample(const QString &path) const
         const int fileId = match.captured(1).toInt();
         return Reply::raw(SampleDocuments::pdf(fileId, pageCount(fileId)), "application/pdf");
     } else if (path == QLatin1String("/samples/page.html")) {
-        return Reply::raw(SampleDocuments::pushedPage(QStringLiteral("维修委托书")), "text/html;charset=UTF-8");
+        return Reply::raw(SampleDocuments::pushedPage(QStringLiteral("维修委托书")),
+                          "text/html;charset=UTF-8");
     }
     return Reply::raw("<html><body><h1>404 Not Found</h1></body></html>", "text/html;charset=UTF-8", 404);
 }

@@ -144,12 +144,14 @@ QList<QPair<QString, QString>> HttpRequestParser::decodeForm(const QByteArray &b
         if (equals < 0)
             fields.append({percentDecoded(pair, true), QString()});
         else
-            fields.append({percentDecoded(pair.left(equals), true), percentDecoded(pair.mid(equals + 1), true)});
+            fields.append(
+                {percentDecoded(pair.left(equals), true), percentDecoded(pair.mid(equals + 1), true)});
     }
     return fields;
 }
 
-QList<HttpStandIn::Part> HttpRequestParser::decodeMultipart(const QByteArray &body, const QByteArray &boundary)
+QList<HttpStandIn::Part> HttpRequestParser::decodeMultipart(const QByteArray &body,
+                                                            const QByteArray &boundary)
 {
     QList<HttpStandIn::Part> parts;
     if (boundary.isEmpty())

@@ -41,9 +41,9 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;  // the request target exactly as sent, e.g. "/4s/a.json;jsessionid=x?b=1"
-        QString path;       // the target before "?", percent-decoded; keeps ";jsessionid=..."
-        QByteArray query;   // the raw text after "?", empty when there is none
+        QByteArray target; // the request target exactly as sent, e.g. "/4s/a.json;jsessionid=x?b=1"
+        QString path;      // the target before "?", percent-decoded; keeps ";jsessionid=..."
+        QByteArray query;  // the raw text after "?", empty when there is none
         QList<Header> headers;
         QByteArray body;
         QList<QPair<QString, QString>> fields; // form fields of a form-encoded or multipart body
@@ -65,11 +65,12 @@ public:
         int status = 200;
         QList<Header> headers; // Content-Type defaults to "application/json;charset=UTF-8"
         QByteArray body;
-        int delayMs = 0;       // the reply leaves this long after the request arrived
-        bool drop = false;     // close the connection instead of answering
+        int delayMs = 0;   // the reply leaves this long after the request arrived
+        bool drop = false; // close the connection instead of answering
 
         [[nodiscard]] static Reply json(const QJsonValue &value, int status = 200);
-        [[nodiscard]] static Reply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+        [[nodiscard]] static Reply raw(const QByteArray &body, const QByteArray &contentType,
+                                       int status = 200);
         // The server's envelope: {"code": code, "msg": msg} plus the extra members.
         [[nodiscard]] static Reply envelope(int code, const QString &msg, const QJsonObject &extra = {});
         [[nodiscard]] static Reply dropped();

@@ -89,7 +89,8 @@ QByteArray SampleDocuments::pdf(int fileId, int pages)
             if (page > 1)
                 writer.newPage();
             painter.save();
-            painter.scale(qreal(target.width()) / kPagePixels.width(), qreal(target.height()) / kPagePixels.height());
+            painter.scale(qreal(target.width()) / kPagePixels.width(),
+                          qreal(target.height()) / kPagePixels.height());
             drawPage(painter, fileId, page, pages);
             painter.restore();
         }
@@ -99,13 +100,13 @@ QByteArray SampleDocuments::pdf(int fileId, int pages)
 
 QByteArray SampleDocuments::pushedPage(const QString &title)
 {
-    return htmlDocument(title,
-                        QStringLiteral("<h2>%1</h2>\n<p>请阅读以下条款，完成后点击“完成”。</p>\n"
-                                       "<ol><li>车辆交接检查</li><li>维修项目确认</li><li>费用说明</li></ol>\n"
-                                       "<p><a id=\"done\" href=\"notaryCallback://close\" "
-                                       "style=\"display:inline-block;padding:12px 32px;background:#de002b;"
-                                       "color:#fff;text-decoration:none;border-radius:4px\">完成</a></p>")
-                            .arg(title.toHtmlEscaped()));
+    return htmlDocument(
+        title, QStringLiteral("<h2>%1</h2>\n<p>请阅读以下条款，完成后点击“完成”。</p>\n"
+                              "<ol><li>车辆交接检查</li><li>维修项目确认</li><li>费用说明</li></ol>\n"
+                              "<p><a id=\"done\" href=\"notaryCallback://close\" "
+                              "style=\"display:inline-block;padding:12px 32px;background:#de002b;"
+                              "color:#fff;text-decoration:none;border-radius:4px\">完成</a></p>")
+                   .arg(title.toHtmlEscaped()));
 }
 
 QByteArray SampleDocuments::webSystemPage()

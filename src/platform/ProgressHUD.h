@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+class QVariantAnimation;
+
+// The application's one progress overlay: a box in the middle of the key window showing a success,
+// information or error toast, an indefinite spinner or a progress ring, each with an optional text.
+// While anything shows, the overlay covers the whole window with a clear mask that swallows every
+// touch and click. Each show replaces what was showing. Toasts hide themselves after
+// displayDurationForString(text); the spinner and the ring stay until dismissed or replaced.
+// Main thread.
+class ProgressHUD final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Form
+    {
+        None,
+        Success,
+        Info,
+        Error,
+        Loading,
+        Progress
+    };
+
+    // The look, set once before the first show. Sizes in points.
+    struct Style
+    {
+        QColor backgroundColor = QColor(255, 255, 255, 240);
+        QColor foregroundColor = Qt::black;
+        QFont font;
+        qreal minimumDismissTimeInterval = 5.0; // seconds
+        qreal cornerRadius = 14.0;
+        QPointF offsetFromCenter;
+    };
+    [[nodiscard]] static Style &style();
+
+    // The shared overlay, over the current key window when there is one; made on first use.
+    [[nodiscard]] static ProgressHUD *shared();
+
+    void showSuccess(const QString &text);
+    void showInfo(const QString &text);
+    void showError(const QString &text);
+    void showLoading(const QString &text);
+    // fraction from 0 to 1; values outside are drawn clamped.
+    void showProgress(const QString &text, float fraction);
+    void dismiss();
+
+    // How long a toast with this text stays: max(minimum, 0.5 s + 0.06 s per UTF-16 unit), in seconds.
+    [[nodiscard]] static qreal displayDurationForString(const QString &text);
+
+    // What the overlay shows now, for tests and tools.
+    [[nodiscard]] Form form() const { return m_form; }
+    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] float progress() const { return m_progress; }
+    [[nodiscard]] bool isShowing() const { return m_form != Form::None; }
+    // The box in the overlay's (= the window's) coordinates; empty when nothing shows.
+    [[nodiscard]] QRectF boxRect() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    explicit ProgressHUD(QWidget *parent);
+
+    void present(Form form, const QString &text, float fraction);
+    void attachToKeyWindow();
+    [[nodiscard]] QSizeF textSize() const;
+    void drawIcon(QPainter &painter, const QRectF &area) const;
+
+    Form m_form = Form::None;
+    QString m_text;
+    float m_progress = 0.0f;
+    qreal m_spinAngle = 0.0;
+    QTimer *m_dismissTimer = nullptr;
+    QVariantAnimation *m_spin = nullptr;
+    // The window the overlay lies over; it owns the overlay.
+    QPointer<QWidget> m_window;
+};

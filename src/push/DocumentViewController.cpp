@@ -1,0 +1,245 @@
+#include "push/DocumentViewController.h"
+
+#include "base/KQHUDTool.h"
+#include "common/SvUDIDTools.h"
+#include "network/ApiUrls.h"
+#include "network/NetworkModel.h"
+#include "platform/AlertController.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/NavigationController.h"
+#include "push/SignAlert.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const QString kSignType = QStringLiteral("sign");
+constexpr int kNextTag = 2;
+const QString kIncompleteOrderText = QStringLiteral("工单信息不完整，无法签署");
+// Whole numbers beyond this lose digits as JSON doubles.
+constexpr double kLargestExactInteger = 9007199254740992.0;
+
+} // namespace
+
+DocumentViewController::DocumentViewController(QWidget *parent) : KQViewController(parent) {}
+
+DocumentViewController::~DocumentViewController() = default;
+
+void DocumentViewController::viewWillAppear(bool animated)
+{
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(true, animated);
+    KQViewController::viewWillAppear(animated);
+}
+
+void DocumentViewController::viewWillDisappear(bool animated)
+{
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(false, animated);
+    KQViewController::viewWillDisappear(animated);
+}
+
+Button *DocumentViewController::addBackButton(BackButtonCorner corner)
+{
+    auto *button = new Button(this);
+    button->setObjectName(QStringLiteral("backButton"));
+    button->setBackgroundImage(Image::named(QStringLiteral("backicon")), Button::Normal);
+    // The side follows the width scale in both directions, so the button stays square.
+    const qreal side = Screen::w(30, 40);
+    const qreal left = Screen::w(15);
+    const qreal top =
+        corner == BackButtonCorner::TopLeft ? Screen::h(15) : Screen::height() - Screen::h(15) - side;
+    button->setGeometry(QRectF(left, top, side, side).toRect());
+    connect(button, &Button::clicked, this, [this] { backaction(); });
+    button->show();
+    return button;
+}
+
+void DocumentViewController::addBottomBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bottomBar"));
+    const qreal barHeight = Screen::h(35, 50);
+    bar->setGeometry(
+        QRectF(0, Screen::height() - Screen::h(10) - barHeight, Screen::width(), barHeight).toRect());
+
+    const qreal stepWidth = Screen::w(60, 90);
+    auto *previous = new Button(bar);
+    previous->setObjectName(QStringLiteral("previousButton"));
+    previous->setTag(1);
+    previous->setBackgroundImage(Image::named(QStringLiteral("upbtn")), Button::Normal);
+    previous->setGeometry(QRectF(Screen::w(15), 0, stepWidth, barHeight).toRect());
+    connect(previous, &Button::clicked, this, [this, previous] { loadthis(previous); });
+
+    m_numlable = new QLabel(bar);
+    m_numlable->setObjectName(QStringLiteral("numlable"));
+    m_numlable->setText(QStringLiteral("0/0"));
+    m_numlable->setFont(Font::systemFontOfSize(17));
+    m_numlable->setAlignment(Qt::AlignCenter);
+    m_numlable->setAutoFillBackground(true);
+    QPalette palette = m_numlable->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_numlable->setPalette(palette);
+    // One point between the neighbours, unscaled.
+    const QRectF previousFrame(previous->geometry());
+    const QRectF counterFrame(previousFrame.right() + 1, 0, stepWidth, barHeight);
+    m_numlable->setGeometry(counterFrame.toRect());
+
+    auto *next = new Button(bar);
+    next->setObjectName(QStringLiteral("nextButton"));
+    next->setTag(kNextTag);
+    next->setBackgroundImage(Image::named(QStringLiteral("nextbtn")), Button::Normal);
+    next->setGeometry(QRectF(counterFrame.right() + 1, 0, stepWidth, barHeight).toRect());
+    connect(next, &Button::clicked, this, [this, next] { loadthis(next); });
+
+    m_signbtn = new Button(bar);
+    m_signbtn->setObjectName(QStringLiteral("signbtn"));
+    m_signbtn->setBackgroundImage(Image::named(QStringLiteral("signnormal")), Button::Normal);
+    m_signbtn->setBackgroundImage(Image::named(QStringLiteral("signselect")), Button::Highlighted);
+    const qreal signWidth = Screen::w(90, 120);
+    m_signbtn->setGeometry(
+        QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
+    connect(m_signbtn, &Button::clicked, this, [this] { showsignview(); });
+    m_signbtn->setVisible(isSignSet());
+
+    bar->show();
+}
+
+bool DocumentViewController::isSignSet() const
+{
+    // Exact text only: "Sign" or a number is a set for reading.
+    return m_pdftype.isString() && m_pdftype.toString() == kSignType;
+}
+
+void DocumentViewController::updateCounter()
+{
+    const qsizetype count = documents().size();
+    if (!m_numlable || count == 0)
+        return;
+    m_numlable->setText(QStringLiteral("%1/%2").arg(m_current + 1).arg(count));
+}
+
+void DocumentViewController::initview()
+{
+    clearDocuments();
+    m_current = 0;
+    updateCounter();
+    if (m_signbtn)
+        m_signbtn->setVisible(isSignSet());
+    const qsizetype count = documents().size();
+    if (count >= 2 && isSignSet()) {
+        auto notice = AlertController::alertControllerWithTitle(
+            QStringLiteral("提示"),
+            QStringLiteral("共%1份文件需要您的签署，1次签署即表明您对全部文件的认可！").arg(count));
+        notice->addAction(QStringLiteral("我知道了"), AlertController::ActionStyle::Cancel);
+        AlertController::presentOverWindow(notice);
+    }
+    if (count > 0)
+        showDocument(0);
+}
+
+void DocumentViewController::loadthis(Button *sender)
+{
+    const bool forward = sender && sender->tag() == kNextTag;
+    if (forward) {
+        if (m_current >= int(documents().size()) - 1) {
+            KQHUDShowInfo(QStringLiteral("当前为最后一篇"));
+            return;
+        }
+        ++m_current;
+    } else {
+        if (m_current == 0) {
+            KQHUDShowInfo(QStringLiteral("当前为第一篇"));
+            return;
+        }
+        --m_current;
+    }
+    updateCounter();
+    showDocument(m_current);
+}
+
+void DocumentViewController::backaction()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void DocumentViewController::dismisscontroller()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+QString DocumentViewController::idText(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number ||
+            std::fabs(number) > kLargestExactInteger)
+            return {};
+        return QString::number(qint64(number));
+    }
+    if (value.isString()) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        const QString text = value.toString();
+        if (!digits.match(text).hasMatch())
+            return {};
+        // The number the digits spell, written as a number is written.
+        bool ok = false;
+        const qulonglong number = text.toULongLong(&ok);
+        return ok ? QString::number(number) : QString();
+    }
+    return {};
+}
+
+void DocumentViewController::showsignview()
+{
+    // A set that names no work order or file cannot be signed for: nothing is sent, and the customer
+    // is not asked for a signature that would go nowhere.
+    if (idText(m_workid).isEmpty() || idText(m_workorderfileid).isEmpty()) {
+        KQHUDShowError(kIncompleteOrderText);
+        return;
+    }
+    auto *dialog = KQView::init<SignAlert>();
+    dialog->show();
+    QPointer<DocumentViewController> weakSelf(this);
+    dialog->setShureblock([weakSelf](const QString &signature) {
+        if (weakSelf)
+            weakSelf->uploadSignature(signature);
+    });
+}
+
+void DocumentViewController::uploadSignature(const QString &signature)
+{
+    // The ids as they are now: an update may have brought another set since the dialog opened.
+    const QString workid = idText(m_workid);
+    const QString fileid = idText(m_workorderfileid);
+    if (workid.isEmpty() || fileid.isEmpty()) {
+        KQHUDShowError(kIncompleteOrderText);
+        return;
+    }
+    const QString path =
+        QStringLiteral("%1%2/sign/withpad.json").arg(QLatin1String(ApiWorkorderBase), workid);
+    const QString url = QStringLiteral("http://") + SvUDIDTools::getSocketAddress() + path;
+    QVariantMap param;
+    param.insert(QStringLiteral("signedimage"), signature);
+    param.insert(QStringLiteral("workorderfileid"), fileid);
+    QPointer<DocumentViewController> weakSelf(this);
+    NetworkModel::sharedNetworkModel()->ZeqhttpRequest(
+        1, param, url, false, true,
+        [weakSelf](const QJsonValue &, const NetworkModel::Dictionary &) {
+            NavigationController *nav = weakSelf ? weakSelf->navigationController() : nullptr;
+            // Closes the signed set only; a document pushed over it meanwhile stays.
+            if (nav && nav->topViewController() == weakSelf)
+                nav->popViewControllerAnimated(true);
+        },
+        // The request has shown its message; the screen stays for another try.
+        [](qint64, const QString &, const NetworkModel::Dictionary &) {});
+}

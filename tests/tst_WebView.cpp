@@ -1,0 +1,328 @@
+#include "platform/WebView.h"
+#include "platform/WebsiteDataStore.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+using namespace TestSupport;
+
+namespace {
+
+// A few fixed pages over real HTTP on loopback; remembers the Cookie header of every request.
+class PageServer final : public QObject
+{
+public:
+    struct Reply
+    {
+        QByteArray contentType;
+        QByteArray body;
+        QByteArray extraHeaders;
+    };
+
+    PageServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("the page server could not listen");
+    }
+
+    void route(const QByteArray &path, Reply reply) { m_routes.insert(path, std::move(reply)); }
+    [[nodiscard]] QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    // Cookie header sent with the last request of path ("" when none).
+    [[nodiscard]] QByteArray lastCookie(const QByteArray &path) const { return m_cookies.value(path); }
+    [[nodiscard]] int hits(const QByteArray &path) const { return m_hits.value(path); }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            QByteArray &buffer = m_buffers[socket];
+            buffer += socket->readAll();
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            m_buffers.remove(socket);
+            const QByteArray path = lines.value(0).split(' ').value(1).split('?').value(0);
+            QByteArray cookie;
+            for (const QByteArray &line : lines) {
+                if (line.toLower().startsWith("cookie:"))
+                    cookie = line.mid(7).trimmed();
+            }
+            m_cookies.insert(path, cookie);
+            m_hits[path] += 1;
+            const auto it = m_routes.constFind(path);
+            QByteArray response;
+            if (it == m_routes.constEnd()) {
+                response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else {
+                response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->contentType +
+                           "\r\nContent-Length: " + QByteArray::number(it->body.size()) +
+                           "\r\nCache-Control: no-store\r\n" + it->extraHeaders +
+                           "Connection: close\r\n\r\n" + it->body;
+            }
+            socket->write(response);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Reply> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QByteArray, QByteArray> m_cookies;
+    QHash<QByteArray, int> m_hits;
+};
+
+QByteArray html(const QByteArray &body)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>start</title></head><body>" + body +
+           "</body></html>";
+}
+
+QByteArray onePagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Sans"), 24));
+    painter.drawText(QRect(0, 0, 4000, 1000), QStringLiteral("Work order 12345"));
+    painter.end();
+    return bytes;
+}
+
+// Waits for the next finished load of view.
+bool loadAndWait(WebView &view, const QUrl &url)
+{
+    // The view's own signal: a load after a wipe runs on a new page.
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.loadRequest(url);
+    return finished.wait(20000) && finished.last().value(0).toBool();
+}
+
+QVariant evaluate(WebView &view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view.page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!waitFor([&] { return done; }, 10000))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+
+} // namespace
+
+class tst_WebView : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    // Stands in for the desktop's URL opener of the application scheme.
+    void openedOnTheDesktop(const QUrl &url) { m_desktopOpened << url; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("notarycallback"), this, "openedOnTheDesktop");
+        m_server.route("/page", {"text/html; charset=utf-8", html("<p>hello</p>"), {}});
+        m_server.route("/other", {"text/html; charset=utf-8", html("<p>other</p>"), {}});
+        m_server.route("/alert", {"text/html; charset=utf-8",
+                                  html("<script>alert('请签署'); document.title = 'after';</script>"),
+                                  {}});
+        m_server.route("/setcookie", {"text/html; charset=utf-8", html("<p>cookie</p>"),
+                                      "Set-Cookie: order=12345; Path=/\r\n"});
+        m_server.route("/check", {"text/html; charset=utf-8", html("<p>check</p>"), {}});
+        m_server.route("/doc.pdf", {"application/pdf", onePagePdf(), {}});
+    }
+
+    void progressEndsAtOne()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QList<double> reported;
+        connect(&view, &WebView::estimatedProgressChanged, this, [&](double p) { reported << p; });
+        QVERIFY(loadAndWait(view, m_server.url("/page")));
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(reported.last(), 1.0);
+        QCOMPARE(view.estimatedProgress(), 1.0);
+        for (double p : reported)
+            QVERIFY2(p >= 0.0 && p <= 1.0, qPrintable(QString::number(p)));
+    }
+
+    void navigationPolicy_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("allow");
+        QTest::addColumn<QString>("seenScheme");
+        QTest::addColumn<bool>("leavesPage");
+        // The engine reports application schemes in lower case.
+        QTest::newRow("application scheme") << "notaryCallback://done" << true << "notarycallback" << false;
+        QTest::newRow("application scheme refused")
+            << "notaryCallback://done" << false << "notarycallback" << false;
+        QTest::newRow("web page allowed") << "/other" << true << "http" << true;
+        QTest::newRow("web page refused") << "/other" << false << "http" << false;
+    }
+    void navigationPolicy()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, allow);
+        QFETCH(QString, seenScheme);
+        QFETCH(bool, leavesPage);
+        m_desktopOpened.clear();
+
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QList<QUrl> asked;
+        bool decide = false; // the first page loads freely
+        view.setNavigationHandler([&](const QUrl &url, bool) {
+            if (!decide)
+                return WebPage::NavigationPolicy::Allow;
+            asked << url;
+            return allow ? WebPage::NavigationPolicy::Allow : WebPage::NavigationPolicy::Cancel;
+        });
+        QVERIFY(loadAndWait(view, m_server.url("/page")));
+        decide = true;
+
+        const QUrl url = target.startsWith(QLatin1Char('/')) ? m_server.url(target) : QUrl(target);
+        const int otherHits = m_server.hits("/other");
+        view.page()->runJavaScript(QStringLiteral("location.href = '%1';").arg(url.toString()));
+        QVERIFY(waitFor([&] { return !asked.isEmpty(); }, 10000));
+        QCOMPARE(asked.first().scheme(), seenScheme);
+        if (leavesPage) {
+            QTRY_COMPARE_WITH_TIMEOUT(view.url(), url, 10000);
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(view.url(), m_server.url("/page"));
+            QCOMPARE(m_server.hits("/other"), otherHits);
+        }
+        QCOMPARE(m_desktopOpened, QList<QUrl>());
+    }
+
+    void scriptAlertWaitsForTheOwner()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QStringList messages;
+        QString titleWhileShown;
+        view.setAlertHandler([&](const QString &message, std::function<void()> completion) {
+            messages << message;
+            titleWhileShown = view.title();
+            // The owner closes its alert a little later, as a person would.
+            QTimer::singleShot(200, &view, completion);
+        });
+        QVERIFY(loadAndWait(view, m_server.url("/alert")));
+        QCOMPARE(messages, QStringList{QStringLiteral("请签署")});
+        QVERIFY(titleWhileShown != QStringLiteral("after"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.title(), QStringLiteral("after"), 10000);
+    }
+
+    void wipeAndLoadWhileAnAlertWaits()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        bool reloaded = false;
+        view.setAlertHandler([&](const QString &, std::function<void()> completion) {
+            // A new set arrives while the alert shows: the data is wiped and another page loads; the
+            // person closes the alert afterwards.
+            QTimer::singleShot(100, &view, [&view, &reloaded, this] {
+                WebsiteDataStore::defaultDataStore().removeAllData();
+                view.loadRequest(m_server.url("/other"));
+                reloaded = true;
+            });
+            QTimer::singleShot(1500, &view, completion);
+        });
+        view.loadRequest(m_server.url("/alert"));
+        QVERIFY(waitFor([&] { return reloaded; }, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(view.url(), m_server.url("/other"), 20000);
+        QVERIFY(waitFor([&] { return view.estimatedProgress() == 1.0; }, 20000));
+    }
+
+    void wipeRemovesWebsiteData_data()
+    {
+        QTest::addColumn<bool>("wipe");
+        QTest::newRow("kept without a wipe") << false;
+        QTest::newRow("gone after a wipe") << true;
+    }
+    void wipeRemovesWebsiteData()
+    {
+        QFETCH(bool, wipe);
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QVERIFY(loadAndWait(view, m_server.url("/setcookie")));
+        QCOMPARE(
+            evaluate(view, QStringLiteral(
+                               "localStorage.setItem('order', '12345'); localStorage.getItem('order');")),
+            QVariant(QStringLiteral("12345")));
+
+        if (wipe) {
+            bool completed = false;
+            WebsiteDataStore::defaultDataStore().removeAllData([&] { completed = true; });
+            QVERIFY(!completed); // asynchronous
+            QVERIFY(waitFor([&] { return completed; }));
+        }
+        QVERIFY(loadAndWait(view, m_server.url("/check")));
+        const QByteArray expectedCookie = wipe ? QByteArray() : QByteArray("order=12345");
+        QCOMPARE(m_server.lastCookie("/check"), expectedCookie);
+        const QVariant stored = evaluate(view, QStringLiteral("localStorage.getItem('order');"));
+        QCOMPARE(stored.isNull() || !stored.isValid(), wipe);
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("notarycallback")); }
+
+    void pdfShowsInTheViewer()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy downloads(view.page()->profile(), &QWebEngineProfile::downloadRequested);
+        QVERIFY(loadAndWait(view, m_server.url("/doc.pdf")));
+        QCOMPARE(view.estimatedProgress(), 1.0);
+        QCOMPARE(downloads.count(), 0);
+        // The viewer draws the white page on its dark grey background a moment after the load.
+        const QColor viewerGrey(82, 86, 89);
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 &&
+                   qAbs(a.blue() - b.blue()) < 12;
+        };
+        auto showsPage = [&] {
+            const QImage image = view.grab().toImage();
+            return near(image.pixelColor(2, image.height() - 3), viewerGrey) &&
+                   near(image.pixelColor(image.width() / 2, image.height() / 4), Qt::white);
+        };
+        QVERIFY(waitFor(showsPage, 30000));
+        screenshot(&view, QStringLiteral("webview-pdf"));
+    }
+
+private:
+    PageServer m_server;
+    QList<QUrl> m_desktopOpened;
+};
+
+PADSIGN_TEST_MAIN(tst_WebView)
+#include "tst_WebView.moc"
