@@ -179,11 +179,21 @@ private Q_SLOTS:
         QVERIFY(page(screen.get(), -screenSize.height() * 0.3));
         QCOMPARE(scroll->contentOffset(), QPointF(0, screenSize.height() * 2));
 
-        // Zoomed by a double tap on the page in view.
+        // A double tap on the page in view enlarges it; the copy pans with a drag.
         tap(pages[2]);
         tap(pages[2]);
         QVERIFY(pages[2]->isZoomed());
+        QCOMPARE(pages[2]->scale(), 2.0);
         QTest::qWait(STImageVIew::kDoubleTapMs + 100);
+        auto *overlay = pages[2]->findChild<ScrollView *>(QStringLiteral("scaleScrollView"));
+        QVERIFY(overlay);
+        const QPointF centred = overlay->contentOffset();
+        drag(pages[2], QPointF(50, 300), QPointF(50 + screenSize.width() / 2, 200), 6, 20);
+        QTRY_VERIFY(!overlay->isDecelerating());
+        QCOMPARE(overlay->contentOffset().x(), 0.0);
+        QVERIFY(overlay->contentOffset().y() > centred.y());
+        // The pages did not move meanwhile.
+        QCOMPARE(scroll->contentOffset(), QPointF(0, screenSize.height() * 2));
         screenshot(app.window(), phone ? "ImageSign-phone-zoomed" : "ImageSign-pad-zoomed");
     }
 
