@@ -3,6 +3,7 @@
 #include "category/UIFontZeqRuntimeFont.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
+#include "platform/MemoryPressureMonitor.h"
 #include "platform/Window.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     KQHUDTool::load();
     // Fonts made before this line keep their size; every plain system font made after it is scaled.
     UIFontZeqRuntimeFont::load();
+
+    MemoryPressureMonitor::startForApplication();
 
     Window window; // the launch configuration's window
     AppDelegate delegate;

@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Window.h"
 
 #include <QPainter>
@@ -24,6 +25,9 @@ ViewController::ViewController(QWidget *parent)
     // Screens are opaque unless they clear their background themselves.
     setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(false);
+    // Every screen hears of memory pressure, whether on top, under others or off screen.
+    NotificationCenter::defaultCenter().addObserver(this, UIApplicationDidReceiveMemoryWarningNotification,
+                                                    [this](const Notification &) { didReceiveMemoryWarning(); });
 }
 
 ViewController::~ViewController() = default;

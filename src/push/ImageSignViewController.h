@@ -1,40 +1,47 @@
 #pragma once
 
-#include "base/KQViewController.h"
+#include "push/DocumentViewController.h"
 
 #include <QJsonValue>
+#include <QStringList>
 
-// Shows a pushed document set of documents made of page images: pdfarry holds one array of page-image
-// addresses per document. Its inputs are set by the push screen before the push or, while the screen is on
-// top, just before it posts "updateimageui", on which the screen shows the set again from its first document.
-// They hold the pushed message's values unchanged, in the types the JSON gave; a missing key leaves them
-// undefined. Main thread.
-class ImageSignViewController final : public KQViewController
+class ScrollView;
+
+// A pushed set of documents made of page images, under the common frame of the document screens:
+// every page of the shown document is a zoomable page view one screen tall, the pages stacked in a
+// vertical paging scroll view. The counter counts documents, not pages.
+// Main thread.
+class ImageSignViewController final : public DocumentViewController
 {
     Q_OBJECT
 public:
-    using KQViewController::KQViewController;
-
-    // The work order's id ("workorderid").
-    [[nodiscard]] QJsonValue workid() const { return m_workid; }
-    void setWorkid(const QJsonValue &workid) { m_workid = workid; }
-    // "sign" when the customer is to sign the set ("pdftype").
-    [[nodiscard]] QJsonValue pdftype() const { return m_pdftype; }
-    void setPdftype(const QJsonValue &pdftype) { m_pdftype = pdftype; }
-    // The file id sent with the signature ("workorderfileid").
-    [[nodiscard]] QJsonValue workorderfileid() const { return m_workorderfileid; }
-    void setWorkorderfileid(const QJsonValue &workorderfileid) { m_workorderfileid = workorderfileid; }
-    // The documents ("pdf").
-    [[nodiscard]] QJsonValue pdfarry() const { return m_pdfarry; }
-    void setPdfarry(const QJsonValue &pdfarry) { m_pdfarry = pdfarry; }
+    using DocumentViewController::DocumentViewController;
 
     void viewDidLoad() override;
-    // Shows the set from its first document; run on every "updateimageui".
-    void initview();
+    void kq_addSubviews() override;
+    void didReceiveMemoryWarning() override;
+
+    // The page-image addresses of the shown document.
+    [[nodiscard]] const QStringList &array() const { return m_array; }
+    // The full-screen paging scroll view of the pages, made on first use.
+    ScrollView *scroll();
+    // Rebuilds the page views of the shown document and requests all their images.
+    void createAllEmptyPagesForScrollView();
+    // After a paging movement has come to rest: every page back at its normal size.
+    void scrollViewDidEndDecelerating();
+    [[nodiscard]] bool pageControlUsed() const { return m_pageControlUsed; }
+
+    // The pages of one entry of the set: a list gives one page per element (an element that is not
+    // text is a page that stays empty); a lone text is a document of one page; anything else has
+    // no pages.
+    [[nodiscard]] static QStringList pagesOf(const QJsonValue &entry);
+
+protected:
+    void clearDocuments() override;
+    void showDocument(int index) override;
 
 private:
-    QJsonValue m_workid;
-    QJsonValue m_pdftype;
-    QJsonValue m_workorderfileid;
-    QJsonValue m_pdfarry;
+    bool m_pageControlUsed = false;
+    QStringList m_array;
+    ScrollView *m_scroll = nullptr; // child of this screen
 };

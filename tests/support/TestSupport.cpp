@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace TestSupport {
@@ -157,6 +160,66 @@ void type(QWidget *widget, const QString &text)
 {
     widget->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(widget, text);
+}
+
+void pinch(QWidget *widget, qreal fromDistance, qreal toDistance, int steps)
+{
+    static QPointingDevice *device = QTest::createTouchDevice();
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF centre = widget->mapTo(widget->window(), QRectF(widget->rect()).center());
+    auto at = [&](qreal distance, int finger) {
+        return (centre + QPointF((finger == 0 ? -distance : distance) / 2, 0)).toPoint();
+    };
+    QTest::touchEvent(window, device).press(0, at(fromDistance, 0)).press(1, at(fromDistance, 1));
+    for (int i = 1; i <= steps; ++i) {
+        const qreal distance = fromDistance + (toDistance - fromDistance) * i / steps;
+        QTest::touchEvent(window, device).move(0, at(distance, 0)).move(1, at(distance, 1));
+    }
+    QTest::touchEvent(window, device).release(0, at(toDistance, 0)).release(1, at(toDistance, 1));
+}
+
+void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF position)
+{
+    // Real wheel input reaches the window first (where gesture recognisers watch), then the widget
+    // under the pointer, and goes up to its parents until one accepts it. A sent event would stop
+    // at the first widget, so the catcher takes it there and the chain is walked here.
+    struct Catcher final : QObject
+    {
+        QPointer<QWidget> receiver;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Wheel || !watched->isWidgetType() || receiver)
+                return false;
+            receiver = static_cast<QWidget *>(watched);
+            return true;
+        }
+    } catcher;
+    QWidget *top = widget->window();
+    const QPointF local = widget->mapTo(top, centreIfUnset(widget, position));
+    const QPointF global = top->mapToGlobal(local);
+    QCoreApplication::instance()->installEventFilter(&catcher);
+    QWheelEvent atWindow(local, global, QPoint(), angleDelta, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(top->windowHandle(), &atWindow);
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    for (QWidget *w = catcher.receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QWheelEvent event(w->mapFrom(top, local), global, QPoint(), angleDelta, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &event);
+        if (event.isAccepted())
+            break;
+    }
+}
+
+void trackpadZoom(QWidget *widget, qreal magnification)
+{
+    QWidget *top = widget->window();
+    const QPointF local = widget->mapTo(top, QRectF(widget->rect()).center());
+    const QPointF global = top->mapToGlobal(local);
+    const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, device, 2, local, local, global, magnification, QPointF());
+    QCoreApplication::sendEvent(top->windowHandle(), &zoom);
+    QNativeGestureEvent end(Qt::EndNativeGesture, device, 2, local, local, global, 0, QPointF());
+    QCoreApplication::sendEvent(top->windowHandle(), &end);
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)

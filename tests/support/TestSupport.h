@@ -80,6 +80,14 @@ void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs 
 void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs = 16);
 // Types the text into the widget, giving it focus first.
 void type(QWidget *widget, const QString &text);
+// Two fingers on a touch screen, centred on the widget and level with each other: they go down
+// fromDistance points apart, spread (or close) in steps to toDistance, and lift.
+void pinch(QWidget *widget, qreal fromDistance, qreal toDistance, int steps = 1);
+// A mouse wheel turn over the widget (120 per notch), with the given keys held.
+void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           QPointF position = QPointF(-1, -1));
+// A trackpad's pinch over the widget: one zoom step of the given magnification, then its end.
+void trackpadZoom(QWidget *widget, qreal magnification);
 
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);

@@ -1,0 +1,254 @@
+#include "devserver/HttpStandIn.h"
+#include "platform/ImageLoader.h"
+#include "platform/ImageView.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+const QHostAddress kServerAddress(QStringLiteral("127.0.0.81"));
+
+QByteArray png(const QColor &color)
+{
+    QImage image(21, 29, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor shown(const ImageView &view)
+{
+    return view.image().isNull() ? QColor() : view.image().pixelColor(0, 0);
+}
+
+int filesIn(const QString &dir)
+{
+    int count = 0;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+// One page image whose content and validators the test can change; answers a conditional request
+// whose validator still matches with "304 Not Modified", as a server does.
+struct PageImage
+{
+    QColor color = Qt::blue;
+    QByteArray etag = "\"v1\"";
+    QByteArray cacheControl = "no-cache";
+    int delayMs = 0;
+
+    HttpStandIn::Reply reply(const HttpStandIn::Request &request) const
+    {
+        HttpStandIn::Reply r;
+        r.delayMs = delayMs;
+        r.headers = {{"ETag", etag},
+                     {"Last-Modified", "Mon, 07 Dec 2026 10:00:00 GMT"},
+                     {"Cache-Control", cacheControl}};
+        if (request.header("If-None-Match") == etag) {
+            r.status = 304;
+            return r;
+        }
+        r.headers.append(HttpStandIn::Header("Content-Type", "image/png"));
+        r.body = png(color);
+        return r;
+    }
+};
+
+} // namespace
+
+class tst_ImageLoader : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<HttpStandIn> m_server;
+    std::unique_ptr<QTemporaryDir> m_cacheDir;
+    std::unique_ptr<ImageLoader> m_loader;
+    std::shared_ptr<PageImage> m_page;
+
+    QUrl url(const QString &path) const { return QUrl(m_server->baseUrl() + path); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<HttpStandIn>();
+        QVERIFY2(m_server->listen(kServerAddress), qPrintable(m_server->errorString()));
+        m_page = std::make_shared<PageImage>();
+        std::weak_ptr<PageImage> page = m_page;
+        m_server->script(QStringLiteral("/doc/page1.png"),
+                         [page](const HttpStandIn::Request &request) { return page.lock()->reply(request); });
+        m_cacheDir = std::make_unique<QTemporaryDir>();
+        m_loader = std::make_unique<ImageLoader>(m_cacheDir->path());
+    }
+    void cleanup()
+    {
+        m_loader.reset();
+        m_server.reset();
+        m_cacheDir.reset();
+    }
+
+    // A second load of a stored image follows the HTTP caching rules.
+    void secondLoad_data()
+    {
+        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<bool>("changedOnServer");
+        QTest::addColumn<bool>("asksServer");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("no-cache: revalidated, 304 shows the stored image")
+            << QByteArray("no-cache") << true << false << true << QColor(Qt::blue);
+        QTest::newRow("no-cache: revalidated, changed image is shown")
+            << QByteArray("no-cache") << true << true << true << QColor(Qt::red);
+        QTest::newRow("stale (max-age=0): revalidated, 304 shows the stored image")
+            << QByteArray("max-age=0") << true << false << true << QColor(Qt::blue);
+        QTest::newRow("stale (max-age=0): revalidated, changed image is shown")
+            << QByteArray("max-age=0") << true << true << true << QColor(Qt::red);
+        QTest::newRow("must-revalidate: revalidated")
+            << QByteArray("max-age=600, must-revalidate") << true << false << true << QColor(Qt::blue);
+        QTest::newRow("fresh for an hour: the rules allow the stored copy")
+            << QByteArray("max-age=3600") << true << true << false << QColor(Qt::blue);
+        QTest::newRow("without the option the stored copy is used unasked")
+            << QByteArray("no-cache") << false << true << false << QColor(Qt::blue);
+    }
+    void secondLoad()
+    {
+        QFETCH(QByteArray, cacheControl);
+        QFETCH(bool, refresh);
+        QFETCH(bool, changedOnServer);
+        QFETCH(bool, asksServer);
+        QFETCH(QColor, expected);
+        const ImageLoader::Options options = refresh ? ImageLoader::RefreshCached : ImageLoader::Options();
+        m_page->cacheControl = cacheControl;
+        ImageView view;
+        m_loader->setImage(&view, url("/doc/page1.png"), {}, options);
+        QVERIFY(waitFor([&] { return shown(view) == QColor(Qt::blue); }));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!m_server->requests().constFirst().hasHeader("If-None-Match"));
+
+        if (changedOnServer) {
+            m_page->color = Qt::red;
+            m_page->etag = "\"v2\"";
+        }
+        ImageView again;
+        m_loader->setImage(&again, url("/doc/page1.png"), {}, options);
+        QVERIFY(again.image().isNull()); // no placeholder
+        QVERIFY(waitFor([&] { return !again.image().isNull(); }));
+        QCOMPARE(shown(again), expected);
+        QCOMPARE(m_server->requests().size(), asksServer ? 2 : 1);
+        if (asksServer) {
+            const HttpStandIn::Request second = m_server->requests().constLast();
+            QCOMPARE(second.header("If-None-Match"), QByteArray("\"v1\""));
+            QCOMPARE(second.header("If-Modified-Since"), QByteArray("Mon, 07 Dec 2026 10:00:00 GMT"));
+        }
+        QCOMPARE(m_loader->runningLoads(), 0);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("target"); // a path on the server, or a whole URL
+        QTest::newRow("not found") << QStringLiteral("/doc/missing.png");
+        QTest::newRow("not an image") << QStringLiteral("/doc/text");
+        QTest::newRow("not a URL") << QStringLiteral("http://");
+        QTest::newRow("relative") << QStringLiteral("page1.png");
+    }
+    void failures()
+    {
+        QFETCH(QString, target);
+        m_server->script(QStringLiteral("/doc/missing.png"),
+                         HttpStandIn::Reply::raw("gone", "text/plain", 404));
+        m_server->script(QStringLiteral("/doc/text"), HttpStandIn::Reply::raw("hello", "text/plain"));
+        ImageView view;
+        view.setImage(QImage(png(Qt::green)));
+        const QUrl u = target.startsWith(QLatin1Char('/')) ? url(target) : QUrl(target);
+        const int before = m_server->requestCount();
+        m_loader->setImage(&view, u);
+        QVERIFY(view.image().isNull());
+        QVERIFY(waitFor([&] { return m_loader->runningLoads() == 0; }));
+        QTest::qWait(100);
+        QVERIFY(view.image().isNull());
+        QCOMPARE(m_server->requestCount() - before, target.startsWith(QLatin1Char('/')) ? 1 : 0);
+    }
+
+    void cancelAll()
+    {
+        m_page->delayMs = 600;
+        ImageView first;
+        ImageView second;
+        m_loader->setImage(&first, url("/doc/page1.png"));
+        m_loader->setImage(&second, url("/doc/page1.png?copy=2"));
+        QVERIFY(waitFor([&] { return m_server->requestCount() == 2; }));
+        QCOMPARE(m_loader->runningLoads(), 2);
+        m_loader->cancelAll();
+        QCOMPARE(m_loader->runningLoads(), 0);
+        QTest::qWait(1000);
+        QVERIFY(first.image().isNull());
+        QVERIFY(second.image().isNull());
+        // The loader still works afterwards.
+        m_page->delayMs = 0;
+        m_loader->setImage(&first, url("/doc/page1.png"));
+        QVERIFY(waitFor([&] { return shown(first) == QColor(Qt::blue); }));
+    }
+
+    void laterLoadReplacesEarlier()
+    {
+        m_server->script(QStringLiteral("/doc/slow.png"),
+                         HttpStandIn::Reply::raw(png(Qt::yellow), "image/png").delayed(400));
+        ImageView view;
+        m_loader->setImage(&view, url("/doc/slow.png"));
+        m_loader->setImage(&view, url("/doc/page1.png"));
+        QVERIFY(waitFor([&] { return shown(view) == QColor(Qt::blue); }));
+        QTest::qWait(700);
+        QCOMPARE(shown(view), QColor(Qt::blue));
+    }
+
+    void viewGoneDuringLoad()
+    {
+        m_page->delayMs = 300;
+        auto view = std::make_unique<ImageView>();
+        m_loader->setImage(view.get(), url("/doc/page1.png"));
+        QCOMPARE(m_loader->runningLoads(), 1);
+        view.reset();
+        QCOMPARE(m_loader->runningLoads(), 0);
+        QTest::qWait(500);
+    }
+
+    void clearDisk()
+    {
+        ImageView view;
+        m_loader->setImage(&view, url("/doc/page1.png"), {}, ImageLoader::RefreshCached);
+        QVERIFY(waitFor([&] { return !view.image().isNull(); }));
+        QVERIFY(waitFor([&] { return filesIn(m_cacheDir->path()) > 0; }));
+        // A load started right after the clearing finds nothing stored to revalidate: it asks
+        // unconditionally and shows what the server sends.
+        m_loader->clearDisk();
+        QCOMPARE(filesIn(m_cacheDir->path()), 0);
+        m_loader->setImage(&view, url("/doc/page1.png"), {}, ImageLoader::RefreshCached);
+        QVERIFY(waitFor([&] { return !view.image().isNull(); }));
+        QCOMPARE(m_server->requests().size(), 2);
+        QVERIFY(!m_server->requests().constLast().hasHeader("If-None-Match"));
+    }
+
+    void sharedLoaderLivesInTheCacheFolder()
+    {
+        QCOMPARE(ImageLoader::shared().cacheDirectory(),
+                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                     QStringLiteral("/images/"));
+    }
+};
+
+PADSIGN_TEST_MAIN(tst_ImageLoader)
+#include "tst_ImageLoader.moc"
