@@ -48,9 +48,7 @@ class tst_BindAlert : public QObject
 private Q_SLOTS:
     void layout_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("pad") << false;
-        QTest::newRow("phone") << true;
+        addDeviceRows();
     }
     void layout()
     {

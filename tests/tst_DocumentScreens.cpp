@@ -169,9 +169,7 @@ private Q_SLOTS:
 
     void screenshots_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("pad") << false;
-        QTest::newRow("phone") << true;
+        addDeviceRows();
     }
     void screenshots()
     {

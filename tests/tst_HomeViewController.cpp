@@ -16,9 +16,7 @@ class tst_HomeViewController : public QObject
 private Q_SLOTS:
     void layout_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("pad") << false;
-        QTest::newRow("phone") << true;
+        addDeviceRows();
     }
     void layout()
     {

@@ -41,9 +41,7 @@ private Q_SLOTS:
 
     void layout_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("pad") << false;
-        QTest::newRow("phone") << true;
+        addDeviceRows();
     }
     void layout()
     {

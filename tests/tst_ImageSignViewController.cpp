@@ -141,9 +141,7 @@ private Q_SLOTS:
 
     void oneDocumentOfThreePages_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("pad") << false;
-        QTest::newRow("phone") << true;
+        addDeviceRows();
     }
     void oneDocumentOfThreePages()
     {

@@ -97,9 +97,7 @@ private Q_SLOTS:
 
     void frameLayout_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::newRow("pad") << false;
-        QTest::newRow("phone") << true;
+        addDeviceRows();
     }
     void frameLayout()
     {

@@ -222,6 +222,13 @@ void trackpadZoom(QWidget *widget, qreal magnification)
     QCoreApplication::sendEvent(top->windowHandle(), &end);
 }
 
+void addDeviceRows()
+{
+    QTest::addColumn<bool>("phone");
+    QTest::newRow("pad") << false;
+    QTest::newRow("phone") << true;
+}
+
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);

@@ -89,6 +89,9 @@ void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers =
 // A trackpad's pinch over the widget: one zoom step of the given magnification, then its end.
 void trackpadZoom(QWidget *widget, qreal magnification);
 
+// The rows "pad" and "phone" of a bool column "phone", for tests that run on both devices.
+void addDeviceRows();
+
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
