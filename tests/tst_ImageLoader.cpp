@@ -32,17 +32,6 @@ QColor shown(const ImageView &view)
     return view.image().isNull() ? QColor() : view.image().pixelColor(0, 0);
 }
 
-int filesIn(const QString &dir)
-{
-    int count = 0;
-    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
-    return count;
-}
-
 // One page image whose content and validators the test can change; answers a conditional request
 // whose validator still matches with "304 Not Modified", as a server does.
 struct PageImage

@@ -25,17 +25,6 @@ namespace {
 
 const QHostAddress kServerAddress(QStringLiteral("127.0.0.82"));
 
-int filesIn(const QString &dir)
-{
-    int count = 0;
-    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
-    return count;
-}
-
 QList<STImageVIew *> pagesOf(ImageSignViewController *screen)
 {
     QList<STImageVIew *> pages;

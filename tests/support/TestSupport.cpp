@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -220,6 +221,17 @@ void trackpadZoom(QWidget *widget, qreal magnification)
     QCoreApplication::sendEvent(top->windowHandle(), &zoom);
     QNativeGestureEvent end(Qt::EndNativeGesture, device, 2, local, local, global, 0, QPointF());
     QCoreApplication::sendEvent(top->windowHandle(), &end);
+}
+
+int filesIn(const QString &dir)
+{
+    int count = 0;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
 }
 
 void addDeviceRows()

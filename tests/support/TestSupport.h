@@ -89,6 +89,9 @@ void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers =
 // A trackpad's pinch over the widget: one zoom step of the given magnification, then its end.
 void trackpadZoom(QWidget *widget, qreal magnification);
 
+// How many files lie in the folder and its subfolders.
+[[nodiscard]] int filesIn(const QString &dir);
+
 // The rows "pad" and "phone" of a bool column "phone", for tests that run on both devices.
 void addDeviceRows();
 
