@@ -1,8 +1,8 @@
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/TextField.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/Window.h"
 #include "push/BindAlert.h"
 #include "support/TestSupport.h"
 

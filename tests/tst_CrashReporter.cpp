@@ -1,7 +1,7 @@
 #include "app/Version.h"
-#include "platform/Application.h"
-#include "platform/CrashReporter.h"
-#include "platform/UserDefaults.h"
+#include "platform/system/Application.h"
+#include "platform/system/CrashReporter.h"
+#include "platform/system/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "category/UIFontZeqRuntimeFont.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
+#include "platform/system/Device.h"
+#include "platform/widgets/Font.h"
 #include "support/TestSupport.h"
 
 class tst_FontScaling : public QObject

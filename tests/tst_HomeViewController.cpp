@@ -1,9 +1,9 @@
 #include "app/HomeViewController.h"
 #include "common/LZNavigationController.h"
-#include "platform/Button.h"
-#include "platform/NavigationBar.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/NavigationBar.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

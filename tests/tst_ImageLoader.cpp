@@ -1,6 +1,6 @@
 #include "devserver/HttpStandIn.h"
-#include "platform/ImageLoader.h"
-#include "platform/ImageView.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/widgets/ImageView.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 #include "base/KQViewController.h"
 #include "base/KQViewModel.h"
 #include "common/LZNavigationController.h"
-#include "platform/NavigationBar.h"
-#include "platform/Window.h"
+#include "platform/widgets/NavigationBar.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QToolButton>

@@ -1,8 +1,8 @@
 #include "base/KQHUDTool.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/ProgressHUD.h"
-#include "platform/Window.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>

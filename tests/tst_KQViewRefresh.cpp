@@ -1,6 +1,6 @@
 #include "base/KQView.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
+#include "platform/widgets/RefreshFooter.h"
+#include "platform/widgets/RefreshHeader.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "common/LZNavigationController.h"
-#include "platform/Font.h"
-#include "platform/KeyboardManager.h"
-#include "platform/KeyboardNotifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Window.h"
+#include "platform/widgets/Font.h"
+#include "platform/input/KeyboardManager.h"
+#include "platform/input/KeyboardNotifications.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

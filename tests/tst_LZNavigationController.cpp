@@ -1,9 +1,9 @@
 #include "base/KQViewController.h"
 #include "common/LZNavigationController.h"
-#include "platform/EdgeSwipeRecognizer.h"
-#include "platform/Font.h"
-#include "platform/NavigationBar.h"
-#include "platform/Window.h"
+#include "platform/input/EdgeSwipeRecognizer.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/NavigationBar.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 using namespace TestSupport;

@@ -1,4 +1,4 @@
-#include "platform/LineSocket.h"
+#include "platform/network/LineSocket.h"
 #include "support/TestSupport.h"
 
 #include <QTcpServer>

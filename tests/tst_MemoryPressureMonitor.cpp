@@ -1,5 +1,5 @@
-#include "platform/MemoryPressureMonitor.h"
-#include "platform/ViewController.h"
+#include "platform/system/MemoryPressureMonitor.h"
+#include "platform/widgets/ViewController.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

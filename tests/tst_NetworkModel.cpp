@@ -1,7 +1,7 @@
 #include "devserver/HttpStandIn.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
-#include "platform/Reachability.h"
+#include "platform/network/Reachability.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>

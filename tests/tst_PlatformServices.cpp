@@ -1,9 +1,9 @@
-#include "platform/Dispatch.h"
-#include "platform/Lifecycle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/system/Dispatch.h"
+#include "platform/system/Lifecycle.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/Paths.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QSettings>

@@ -1,11 +1,11 @@
 #include "common/PopupView.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/KeyboardNotifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextField.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
+#include "platform/input/KeyboardNotifications.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>

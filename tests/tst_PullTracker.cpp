@@ -1,4 +1,4 @@
-#include "platform/PullTracker.h"
+#include "platform/input/PullTracker.h"
 #include "support/TestSupport.h"
 
 // One pointer step: its y and whether the list sat at the tracked edge at that moment.

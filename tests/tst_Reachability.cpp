@@ -1,4 +1,4 @@
-#include "platform/Reachability.h"
+#include "platform/network/Reachability.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

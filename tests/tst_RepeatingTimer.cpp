@@ -1,4 +1,4 @@
-#include "platform/RepeatingTimer.h"
+#include "platform/system/RepeatingTimer.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>

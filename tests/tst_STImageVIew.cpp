@@ -1,5 +1,5 @@
 #include "common/STImageVIew.h"
-#include "platform/ScrollView.h"
+#include "platform/widgets/ScrollView.h"
 #include "support/TestSupport.h"
 
 #include <QPainter>

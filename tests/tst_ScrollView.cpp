@@ -1,4 +1,4 @@
-#include "platform/ScrollView.h"
+#include "platform/widgets/ScrollView.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>

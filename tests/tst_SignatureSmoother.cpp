@@ -1,4 +1,4 @@
-#include "platform/SignatureSmoother.h"
+#include "platform/input/SignatureSmoother.h"
 #include "support/TestSupport.h"
 
 #include <QLineF>

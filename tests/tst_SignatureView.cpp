@@ -1,4 +1,4 @@
-#include "platform/SignatureView.h"
+#include "platform/input/SignatureView.h"
 #include "support/TestSupport.h"
 
 #include <QLineF>

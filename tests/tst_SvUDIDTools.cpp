@@ -1,10 +1,10 @@
 #include "common/SvUDIDTools.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/DeviceIdentifier.h"
-#include "platform/NetworkInterfaces.h"
-#include "platform/SystemSound.h"
-#include "platform/UserDefaults.h"
+#include "platform/system/Application.h"
+#include "platform/system/Device.h"
+#include "platform/system/DeviceIdentifier.h"
+#include "platform/network/NetworkInterfaces.h"
+#include "platform/system/SystemSound.h"
+#include "platform/system/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

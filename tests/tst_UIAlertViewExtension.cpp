@@ -1,7 +1,7 @@
 #include "category/UIAlertViewExtension.h"
-#include "platform/AlertController.h"
-#include "platform/Button.h"
-#include "platform/Window.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

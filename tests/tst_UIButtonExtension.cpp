@@ -1,8 +1,8 @@
 #include "category/UIButtonExtension.h"
 #include "category/UIButtonImageTitleSpacing.h"
 #include "category/UIFontZeqRuntimeFont.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

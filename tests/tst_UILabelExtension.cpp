@@ -1,5 +1,5 @@
 #include "category/UILabelExtension.h"
-#include "platform/Font.h"
+#include "platform/widgets/Font.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
-#include "platform/WebView.h"
-#include "platform/WebsiteDataStore.h"
+#include "platform/web/WebView.h"
+#include "platform/web/WebsiteDataStore.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

@@ -4,10 +4,10 @@
 #include "app/Version.h"
 #include "common/LZNavigationController.h"
 #include "network/NetworkModel.h"
-#include "platform/CrashReporter.h"
-#include "platform/Font.h"
-#include "platform/KeyboardManager.h"
-#include "platform/Lifecycle.h"
+#include "platform/system/CrashReporter.h"
+#include "platform/widgets/Font.h"
+#include "platform/input/KeyboardManager.h"
+#include "platform/system/Lifecycle.h"
 
 namespace {
 

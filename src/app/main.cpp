@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 #include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/MemoryPressureMonitor.h"
-#include "platform/Window.h"
+#include "platform/system/Application.h"
+#include "platform/system/Device.h"
+#include "platform/system/MemoryPressureMonitor.h"
+#include "platform/widgets/Window.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "base/KQHUDTool.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Font.h"
-#include "platform/ProgressHUD.h"
+#include "platform/system/Dispatch.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/ProgressHUD.h"
 
 #include <mutex>
 

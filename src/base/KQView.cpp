@@ -1,7 +1,7 @@
 #include "base/KQView.h"
 
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
+#include "platform/widgets/RefreshFooter.h"
+#include "platform/widgets/RefreshHeader.h"
 
 KQView::KQView(QWidget *parent) : QWidget(parent) {}
 

@@ -1,6 +1,6 @@
 #include "base/KQViewController.h"
 
-#include "platform/NavigationController.h"
+#include "platform/widgets/NavigationController.h"
 
 KQViewController::KQViewController(QWidget *parent) : ViewController(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ViewController.h"
+#include "platform/widgets/ViewController.h"
 
 // Base of every screen: after the whole viewDidLoad chain has returned it runs kq_addSubviews() and
 // then kq_bindViewModel(); a screen pushed onto a stack (not its root) gets the "backimg" back button.

@@ -1,6 +1,6 @@
 #include "category/UIAlertViewExtension.h"
 
-#include "platform/AlertController.h"
+#include "platform/widgets/AlertController.h"
 
 #include <QPointer>
 

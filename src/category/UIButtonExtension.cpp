@@ -1,8 +1,8 @@
 #include "category/UIButtonExtension.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Image.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "category/UIButtonImageTitleSpacing.h"
 
-#include "platform/Button.h"
+#include "platform/widgets/Button.h"
 
 namespace {
 

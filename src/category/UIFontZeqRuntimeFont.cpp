@@ -1,7 +1,7 @@
 #include "category/UIFontZeqRuntimeFont.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
+#include "platform/system/Device.h"
+#include "platform/widgets/Font.h"
 
 void UIFontZeqRuntimeFont::load()
 {

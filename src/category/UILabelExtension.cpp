@@ -1,6 +1,6 @@
 #include "category/UILabelExtension.h"
 
-#include "platform/Font.h"
+#include "platform/widgets/Font.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "common/LZNavigationController.h"
 
 #include "common/JQColorManager.h"
-#include "platform/Font.h"
-#include "platform/NavigationBar.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/NavigationBar.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NavigationController.h"
+#include "platform/widgets/NavigationController.h"
 
 // The application's only navigation stack: one bar look for all bars, swipe-back only on pushed
 // screens, and the hides-bottom-bar flag on every pushed screen.

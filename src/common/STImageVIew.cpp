@@ -1,8 +1,8 @@
 #include "common/STImageVIew.h"
 
-#include "platform/PinchGestureRecognizer.h"
-#include "platform/ScrollView.h"
-#include "platform/TapGestureRecognizer.h"
+#include "platform/input/PinchGestureRecognizer.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/input/TapGestureRecognizer.h"
 
 #include <QVariantAnimation>
 

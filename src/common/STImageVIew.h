@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ImageView.h"
+#include "platform/widgets/ImageView.h"
 
 #include <QPointer>
 #include <QRectF>

@@ -1,11 +1,11 @@
 #include "common/SvUDIDTools.h"
 
 #include "network/ApiUrls.h"
-#include "platform/Device.h"
-#include "platform/DeviceIdentifier.h"
-#include "platform/NetworkInterfaces.h"
-#include "platform/SystemSound.h"
-#include "platform/UserDefaults.h"
+#include "platform/system/Device.h"
+#include "platform/system/DeviceIdentifier.h"
+#include "platform/network/NetworkInterfaces.h"
+#include "platform/system/SystemSound.h"
+#include "platform/system/UserDefaults.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

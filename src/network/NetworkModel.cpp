@@ -2,8 +2,8 @@
 
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
-#include "platform/Dispatch.h"
-#include "platform/Reachability.h"
+#include "platform/system/Dispatch.h"
+#include "platform/network/Reachability.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>

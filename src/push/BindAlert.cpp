@@ -3,12 +3,12 @@
 #include "base/KQHUDTool.h"
 #include "category/UIButtonExtension.h"
 #include "category/UILabelExtension.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/TextField.h"
-#include "platform/View.h"
+#include "platform/widgets/Button.h"
+#include "platform/system/Device.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/TextField.h"
+#include "platform/widgets/View.h"
 
 #include <QLabel>
 

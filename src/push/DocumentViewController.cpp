@@ -4,12 +4,12 @@
 #include "common/SvUDIDTools.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
-#include "platform/AlertController.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/NavigationController.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/widgets/Button.h"
+#include "platform/system/Device.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/NavigationController.h"
 #include "push/SignAlert.h"
 
 #include <QLabel>

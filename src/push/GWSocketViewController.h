@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/KQViewController.h"
-#include "platform/LineSocket.h"
-#include "platform/RepeatingTimer.h"
+#include "platform/network/LineSocket.h"
+#include "platform/system/RepeatingTimer.h"
 #include "push/PushProtocol.h"
 
 #include <QJsonObject>

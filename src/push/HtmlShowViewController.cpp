@@ -1,7 +1,7 @@
 #include "push/HtmlShowViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/system/NotificationCenter.h"
 #include "push/WebDocumentArea.h"
 
 void HtmlShowViewController::viewDidLoad()

@@ -1,10 +1,10 @@
 #include "push/ImageSignViewController.h"
 
 #include "common/STImageVIew.h"
-#include "platform/Device.h"
-#include "platform/ImageLoader.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScrollView.h"
+#include "platform/system/Device.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/widgets/ScrollView.h"
 
 #include <QJsonArray>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "push/PDFSignViewController.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/system/NotificationCenter.h"
 #include "push/WebDocumentArea.h"
 
 void PDFSignViewController::viewDidLoad()

@@ -2,14 +2,14 @@
 
 #include "category/UIButtonExtension.h"
 #include "category/UILabelExtension.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SignatureView.h"
-#include "platform/View.h"
+#include "platform/widgets/Button.h"
+#include "platform/system/Device.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/input/SignatureView.h"
+#include "platform/widgets/View.h"
 
 #include <QBuffer>
 #include <QLabel>

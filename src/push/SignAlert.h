@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/PopupView.h"
-#include "platform/View.h" // PopupView::coverView() needs the complete type
+#include "platform/widgets/View.h" // PopupView::coverView() needs the complete type
 
 #include <QImage>
 #include <QPointer>

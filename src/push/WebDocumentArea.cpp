@@ -1,13 +1,13 @@
 #include "push/WebDocumentArea.h"
 
-#include "platform/AlertController.h"
-#include "platform/Device.h"
-#include "platform/Dispatch.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressView.h"
-#include "platform/ScrollView.h"
-#include "platform/WebView.h"
-#include "platform/WebsiteDataStore.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/system/Device.h"
+#include "platform/system/Dispatch.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/ProgressView.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/web/WebView.h"
+#include "platform/web/WebsiteDataStore.h"
 #include "push/DocumentViewController.h"
 
 namespace {

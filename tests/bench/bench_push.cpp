@@ -5,7 +5,7 @@
 #include "common/LZNavigationController.h"
 #include "common/SvUDIDTools.h"
 #include "devserver/PushServer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/system/NotificationCenter.h"
 #include "push/GWSocketViewController.h"
 #include "push/ImageSignViewController.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 // How long "signature -> Base64 PNG" takes against a plain PNG encode of the same bitmap.
 // Run: build/bench_signature (QT_QPA_PLATFORM=offscreen).
 
-#include "platform/SignatureView.h"
+#include "platform/input/SignatureView.h"
 #include "push/SignAlert.h"
 #include "support/TestSupport.h"
 

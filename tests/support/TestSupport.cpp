@@ -4,10 +4,10 @@
 #include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "common/LZNavigationController.h"
-#include "platform/Application.h"
-#include "platform/ProgressHUD.h"
-#include "platform/Reachability.h"
-#include "platform/Window.h"
+#include "platform/system/Application.h"
+#include "platform/widgets/ProgressHUD.h"
+#include "platform/network/Reachability.h"
+#include "platform/widgets/Window.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,8 +4,8 @@
 // finding widgets by name, pointer input through the window, waiting with a deadline, screenshots.
 
 #include "base/KQHUDTool.h"
-#include "platform/Device.h"
-#include "platform/ProgressHUD.h"
+#include "platform/system/Device.h"
+#include "platform/widgets/ProgressHUD.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,0 +1,95 @@
+#include "platform/widgets/NavigationBar.h"
+
+#include "platform/widgets/Image.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+// Bar button images are templates: their shape drawn in the bar's tint colour.
+QIcon tinted(const QImage &image, const QColor &color)
+{
+    if (image.isNull())
+        return {};
+    QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&copy);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(copy.rect(), color);
+    painter.end();
+    return QIcon(QPixmap::fromImage(copy));
+}
+
+} // namespace
+
+NavigationBar::Appearance &NavigationBar::appearance()
+{
+    static Appearance instance;
+    return instance;
+}
+
+NavigationBar::NavigationBar(QWidget *parent)
+    : QWidget(parent), m_title(new QLabel(this)), m_left(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("navigationBar"));
+    m_title->setObjectName(QStringLiteral("navigationTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_left->setObjectName(QStringLiteral("leftBarButton"));
+    m_left->setAutoRaise(true);
+    m_left->setFocusPolicy(Qt::NoFocus);
+    m_left->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_left->hide();
+    connect(m_left, &QToolButton::clicked, this, [this] {
+        if (m_item && m_item->leftBarButtonItem().action)
+            m_item->leftBarButtonItem().action();
+    });
+}
+
+void NavigationBar::setItem(NavigationItem *item)
+{
+    disconnect(m_itemConnection);
+    m_item = item;
+    if (item)
+        m_itemConnection = connect(item, &NavigationItem::changed, this, &NavigationBar::refresh);
+    refresh();
+}
+
+void NavigationBar::refresh()
+{
+    const Appearance &look = appearance();
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::WindowText, look.titleColor);
+    m_title->setPalette(p);
+    m_title->setFont(look.titleFont);
+    m_title->setText(m_item ? m_item->title() : QString());
+
+    const BarButtonItem left = m_item ? m_item->leftBarButtonItem() : BarButtonItem{};
+    if (left.isNull()) {
+        m_left->hide();
+    } else {
+        const QImage image = Image::named(left.imageName);
+        m_left->setIcon(tinted(image, look.tintColor));
+        m_left->setIconSize(Image::pointSize(image).toSize());
+        m_left->show();
+    }
+    update();
+}
+
+void NavigationBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_left->setGeometry(8, 0, 44, height());
+    m_title->setGeometry(60, 0, width() - 120, height());
+}
+
+void NavigationBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor bar = appearance().barTintColor;
+    if (appearance().translucent)
+        bar.setAlphaF(0.94);
+    painter.fillRect(rect(), bar);
+    // The bar's bottom hairline.
+    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(0, 0, 0, 76));
+}

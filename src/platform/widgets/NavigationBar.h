@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/widgets/ViewController.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The bar above the screens of a navigation stack: the top screen's title and left bar button.
+// Main thread.
+class NavigationBar final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr qreal kHeight = 44.0;
+
+    // The look of every bar, set once before bars are made.
+    struct Appearance
+    {
+        QColor barTintColor = Qt::white;
+        bool translucent = true;
+        QColor titleColor = Qt::black;
+        QFont titleFont;
+        QColor tintColor = QColor(0, 122, 255);
+    };
+    [[nodiscard]] static Appearance &appearance();
+
+    explicit NavigationBar(QWidget *parent = nullptr);
+
+    // Shows what the item says, following its later changes.
+    void setItem(NavigationItem *item);
+    [[nodiscard]] QToolButton *leftButton() const { return m_left; }
+    [[nodiscard]] QLabel *titleLabel() const { return m_title; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    QPointer<NavigationItem> m_item;
+    QMetaObject::Connection m_itemConnection;
+    QLabel *m_title = nullptr;
+    QToolButton *m_left = nullptr;
+};

@@ -1,0 +1,459 @@
+#include "platform/widgets/ScrollView.h"
+
+#include <QChildEvent>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Past an edge the content follows the finger at half speed.
+constexpr qreal kRubberBand = 0.5;
+constexpr qreal kWheelZoomStep = 1.1; // per notch of Ctrl + wheel
+
+qreal band(qreal value, qreal max, bool bounces)
+{
+    if (value < 0)
+        return bounces ? value * kRubberBand : 0;
+    if (value > max)
+        return bounces ? max + (value - max) * kRubberBand : max;
+    return value;
+}
+
+} // namespace
+
+ScrollView::ScrollView(QWidget *parent) : QWidget(parent), m_content(new QWidget(this))
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    m_content->setAttribute(Qt::WA_AcceptTouchEvents);
+    watch(m_content);
+    m_clock.start();
+    m_wheelPause.setSingleShot(true);
+    m_wheelPause.setInterval(kWheelPauseMs);
+    connect(&m_wheelPause, &QTimer::timeout, this, [this] { wheelRested(); });
+    layoutContent();
+}
+
+ScrollView::~ScrollView() = default;
+
+void ScrollView::addSubview(QWidget *view)
+{
+    view->setParent(m_content);
+    watch(view);
+    view->show();
+    view->raise();
+}
+
+QList<QWidget *> ScrollView::subviews() const
+{
+    return m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ScrollView::setContentSize(const QSizeF &size)
+{
+    m_contentSize = size;
+    const QPointF inside = clamped(m_offset);
+    if (inside != m_offset && !m_dragging && !isDecelerating())
+        applyOffset(inside);
+    else
+        layoutContent();
+}
+
+void ScrollView::setContentOffset(const QPointF &offset, bool animated)
+{
+    stopSettling();
+    if (animated)
+        settle(clamped(offset), kPagingMs, false);
+    else
+        applyOffset(clamped(offset));
+}
+
+void ScrollView::setBackgroundColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(color.alpha() > 0);
+}
+
+bool ScrollView::isDecelerating() const
+{
+    return m_settling && m_settlingIsUserMovement;
+}
+
+bool ScrollView::canScrollX() const
+{
+    return m_contentSize.width() > width();
+}
+
+bool ScrollView::canScrollY() const
+{
+    return m_contentSize.height() > height();
+}
+
+QPointF ScrollView::maxOffset() const
+{
+    return {qMax<qreal>(0, m_contentSize.width() - width()),
+            qMax<qreal>(0, m_contentSize.height() - height())};
+}
+
+QPointF ScrollView::clamped(QPointF offset) const
+{
+    const QPointF max = maxOffset();
+    return {qBound<qreal>(0, offset.x(), max.x()), qBound<qreal>(0, offset.y(), max.y())};
+}
+
+QPointF ScrollView::nearestPage(QPointF offset, QPointF step) const
+{
+    // step: -1, 0 or +1 page per axis from the page the movement started on, 0 = the nearest page.
+    auto axis = [](qreal value, qreal start, qreal page, qreal max, qreal direction) {
+        if (page <= 0)
+            return value;
+        const qreal last = std::floor(max / page);
+        qreal index = direction != 0 ? std::round(start / page) + direction : std::round(value / page);
+        index = qBound<qreal>(0, index, last);
+        return qMin(index * page, max);
+    };
+    const QPointF max = maxOffset();
+    return {axis(offset.x(), m_dragStartOffset.x(), width(), max.x(), step.x()),
+            axis(offset.y(), m_dragStartOffset.y(), height(), max.y(), step.y())};
+}
+
+void ScrollView::applyOffset(QPointF offset)
+{
+    if (offset == m_offset) {
+        layoutContent();
+        return;
+    }
+    m_offset = offset;
+    layoutContent();
+    Q_EMIT didScroll();
+}
+
+void ScrollView::layoutContent()
+{
+    // The content view covers the content and whatever part of the content plane is in view.
+    const qreal w = std::ceil(qMax(m_contentSize.width(), m_offset.x() + width()));
+    const qreal h = std::ceil(qMax(m_contentSize.height(), m_offset.y() + height()));
+    m_content->setGeometry(qRound(-m_offset.x()), qRound(-m_offset.y()), qMax(0, int(w)), qMax(0, int(h)));
+}
+
+void ScrollView::beginDrag(QPointF globalPosition)
+{
+    stopSettling();
+    m_wheelPause.stop();
+    m_dragging = true;
+    m_dragStart = globalPosition;
+    m_dragStartOffset = m_offset;
+    m_sampleTime = m_clock.elapsed();
+    m_sampleOffset = m_offset;
+    m_velocity = {};
+}
+
+void ScrollView::dragTo(QPointF globalPosition)
+{
+    if (!m_dragging)
+        return;
+    const QPointF wanted = m_dragStartOffset - (globalPosition - m_dragStart);
+    const QPointF max = maxOffset();
+    const QPointF next(canScrollX() ? band(wanted.x(), max.x(), m_bounces) : m_offset.x(),
+                       canScrollY() ? band(wanted.y(), max.y(), m_bounces) : m_offset.y());
+    // Only movement counts for the speed: a lift at the last position keeps the speed it had.
+    const qint64 t = m_clock.elapsed();
+    if (t > m_sampleTime && next != m_sampleOffset) {
+        m_velocity = (next - m_sampleOffset) / qreal(t - m_sampleTime);
+        m_sampleTime = t;
+        m_sampleOffset = next;
+    }
+    applyOffset(next);
+}
+
+void ScrollView::endDrag()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    // A finger that rested before lifting has no speed left.
+    if (m_clock.elapsed() - m_sampleTime > 100)
+        m_velocity = {};
+    QPointF target;
+    if (m_paging) {
+        auto direction = [](qreal speed) {
+            return qAbs(speed) > kFlickSpeed ? (speed > 0 ? 1.0 : -1.0) : 0.0;
+        };
+        target = nearestPage(m_offset, {direction(m_velocity.x()), direction(m_velocity.y())});
+    } else {
+        target = clamped(m_offset + m_velocity * (kDecelerationMs / 2.0));
+    }
+    if ((target - m_offset).manhattanLength() < 0.5) {
+        applyOffset(target);
+        return;
+    }
+    settle(target, m_paging ? kPagingMs : kDecelerationMs, true);
+}
+
+void ScrollView::settle(QPointF target, int ms, bool userMovement)
+{
+    stopSettling();
+    m_settleTarget = target;
+    m_settlingIsUserMovement = userMovement;
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(m_offset);
+    animation->setEndValue(target);
+    animation->setDuration(ms);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { applyOffset(value.toPointF()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, animation] {
+        applyOffset(m_settleTarget);
+        const bool user = m_settlingIsUserMovement;
+        animation->deleteLater();
+        m_settling = nullptr;
+        if (user)
+            Q_EMIT didEndDecelerating();
+    });
+    m_settling = animation;
+    animation->start();
+}
+
+void ScrollView::stopSettling()
+{
+    if (!m_settling)
+        return;
+    QVariantAnimation *animation = m_settling;
+    m_settling = nullptr;
+    animation->disconnect(this);
+    animation->stop();
+    animation->deleteLater();
+}
+
+void ScrollView::wheelRested()
+{
+    m_wheelAngle = 0;
+    if (!m_paging) {
+        Q_EMIT didEndDecelerating();
+        return;
+    }
+    m_dragStartOffset = m_offset;
+    const QPointF target = nearestPage(m_offset, {});
+    if ((target - m_offset).manhattanLength() < 0.5) {
+        applyOffset(target);
+        Q_EMIT didEndDecelerating();
+        return;
+    }
+    settle(target, kPagingMs, true);
+}
+
+bool ScrollView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (!m_scrollEnabled || (!canScrollX() && !canScrollY()) || touch->points().size() != 1) {
+            event->ignore();
+            return false;
+        }
+        beginDrag(touch->points().constFirst().globalPosition());
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchUpdate: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (touch->points().size() == 1)
+            dragTo(touch->points().constFirst().globalPosition());
+        else
+            endDrag(); // a second finger makes it a pinch, which is not this view's
+        return true;
+    }
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        endDrag();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void ScrollView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_scrollEnabled || (!canScrollX() && !canScrollY())) {
+        event->ignore();
+        return;
+    }
+    beginDrag(event->globalPosition());
+}
+
+void ScrollView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging) {
+        event->ignore();
+        return;
+    }
+    dragTo(event->globalPosition());
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    dragTo(event->globalPosition());
+    endDrag();
+}
+
+void ScrollView::wheelEvent(QWheelEvent *event)
+{
+    if ((event->modifiers() & Qt::ControlModifier) || !m_scrollEnabled || m_dragging) {
+        event->ignore();
+        return;
+    }
+    const bool notches = event->pixelDelta().isNull();
+    if (m_paging && notches) {
+        // A mouse wheel turns pages: one per notch.
+        m_wheelAngle += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        if (qAbs(m_wheelAngle) < 120) {
+            event->accept();
+            return;
+        }
+        const qreal direction = m_wheelAngle < 0 ? 1.0 : -1.0;
+        m_wheelAngle = 0;
+        const QPointF from = m_settling ? m_settleTarget : m_offset;
+        m_dragStartOffset = from;
+        const QPointF target =
+            nearestPage(from, canScrollY() ? QPointF(0, direction) : QPointF(direction, 0));
+        if (target == from) {
+            event->ignore();
+            return;
+        }
+        settle(target, kPagingMs, true);
+        event->accept();
+        return;
+    }
+    const QPointF delta =
+        notches ? QPointF(event->angleDelta()) / 120.0 * kWheelStep : QPointF(event->pixelDelta());
+    const QPointF next = clamped(QPointF(canScrollX() ? m_offset.x() - delta.x() : m_offset.x(),
+                                         canScrollY() ? m_offset.y() - delta.y() : m_offset.y()));
+    if (next == m_offset) {
+        // Nothing left to scroll this way: an enclosing scroll view may take it.
+        event->ignore();
+        return;
+    }
+    stopSettling();
+    applyOffset(next);
+    m_wheelPause.start();
+    event->accept();
+}
+
+void ScrollView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_dragging || isDecelerating())
+        layoutContent();
+    else
+        applyOffset(clamped(m_offset));
+}
+
+QWidget *ScrollView::zoomView() const
+{
+    return m_viewForZooming ? m_viewForZooming() : nullptr;
+}
+
+void ScrollView::setZoomScale(qreal scale)
+{
+    QWidget *view = zoomView();
+    if (!view)
+        return;
+    scale = std::clamp(scale, m_minimumZoom, std::max(m_minimumZoom, m_maximumZoom));
+    if (qFuzzyCompare(scale, m_zoom))
+        return;
+    if (m_unscaled.isEmpty() || qFuzzyCompare(m_zoom, 1.0))
+        m_unscaled = QSizeF(view->size()) / m_zoom;
+    m_zoom = scale;
+    const QSizeF size = m_unscaled * scale;
+    view->setGeometry(QRectF(view->pos(), size).toRect());
+    if (m_scaler)
+        m_scaler(view, scale);
+    setContentSize(size);
+    Q_EMIT didZoom();
+}
+
+void ScrollView::watch(QObject *object)
+{
+    object->installEventFilter(this);
+    if (auto *w = qobject_cast<QWidget *>(object))
+        w->setAttribute(Qt::WA_AcceptTouchEvents);
+    for (QObject *child : object->children()) {
+        if (child->isWidgetType())
+            watch(child);
+    }
+}
+
+bool ScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded: {
+        // Browser views make their drawing widget late; it receives the input.
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            watch(child);
+        break;
+    }
+    case QEvent::Wheel: {
+        if (!zoomView())
+            break;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const qreal notches = wheel->angleDelta().y() / 120.0;
+            setZoomScale(m_zoom * std::pow(kWheelZoomStep, notches));
+            return true;
+        }
+        if (m_zoom > 1.0) {
+            // Before a browser view scrolls its own page, the zoomed content moves.
+            const QPointF before = m_offset;
+            setContentOffset(m_offset - QPointF(wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2.0
+                                                                             : QPointF(wheel->pixelDelta())));
+            if (m_offset != before)
+                return true;
+        }
+        break;
+    }
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (zoomView() && gesture->gestureType() == Qt::ZoomNativeGesture) {
+            setZoomScale(m_zoom * (1.0 + gesture->value()));
+            return true;
+        }
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (!m_multipleTouch || !zoomView() || touch->points().size() < 2) {
+            m_pinchStartDistance = 0;
+            break;
+        }
+        const QLineF line(touch->points().at(0).globalPosition(), touch->points().at(1).globalPosition());
+        if (m_pinchStartDistance <= 0) {
+            m_pinchStartDistance = std::max<qreal>(1, line.length());
+            m_pinchStartScale = m_zoom;
+        } else {
+            setZoomScale(m_pinchStartScale * line.length() / m_pinchStartDistance);
+        }
+        if (event->type() == QEvent::TouchEnd)
+            m_pinchStartDistance = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
