@@ -1,5 +1,7 @@
 #include "common/LZNavigationController.h"
 #include "common/UpdateAlert.h"
+#include "platform/input/KeyboardNotifications.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
@@ -343,6 +345,19 @@ private Q_SLOTS:
 
         QCOMPARE(links.urls.size(), 1);
         QCOMPARE(app.navigation()->viewControllers().size(), 1);
+    }
+
+    void keyboardLeavesTheCard()
+    {
+        AppHarness app(Device::phone());
+        auto *alert = KQView::init<UpdateAlert>();
+        alert->setAnimated(false);
+        alert->show(QStringLiteral("3.1"), kSixNotes, std::nullopt, false);
+        const QRect card = alert->alertview()->geometry();
+        NotificationCenter::defaultCenter().post(
+            UIKeyboardWillShowNotification, {{UIKeyboardFrameBeginUserInfoKey, QRectF(0, 367, 375, 300)}});
+        QCOMPARE(alert->alertview()->geometry(), card);
+        alert->dismiss();
     }
 
     void tapOutsideTheCard()

@@ -3,6 +3,7 @@
 #include "category/UIButtonExtension.h"
 #include "category/UILabelExtension.h"
 #include "platform/system/Device.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/system/UrlOpener.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
@@ -62,6 +63,8 @@ UpdateAlert::UpdateAlert(QWidget *parent) : PopupView(parent)
 {
     setObjectName(QStringLiteral("UpdateAlert"));
     loadview();
+    // No fields: the card stays where it is when a keyboard shows.
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 QWidget *UpdateAlert::topView() const
