@@ -70,14 +70,7 @@ UpdateAlert::UpdateAlert(QWidget *parent) : PopupView(parent)
 QWidget *UpdateAlert::topView() const
 {
     Window *window = Window::keyWindow();
-    if (!window)
-        return nullptr;
-    for (QObject *child : window->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (widget && !widget->isWindow())
-            return widget;
-    }
-    return window;
+    return window ? window->firstSubview() : nullptr;
 }
 
 QSizeF UpdateAlert::cardSize() const
