@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -85,6 +87,9 @@ QImage VideoFrame::frameAt(const QUrl &url, qint64 value, int timescale)
 {
     if (timescale <= 0 || value < 0 || !url.isValid())
         return {};
+    // A file that cannot be read gives no frame, without FFmpeg's own lines on standard error.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     const QString scheme = url.scheme().toLower();
     QByteArray location;
     if (url.isLocalFile())
