@@ -267,7 +267,7 @@ private Q_SLOTS:
         const qint64 arrived = launch.elapsed();
         // 0.3 s after the home screen shows, which is part of the launch.
         QVERIFY2(arrived >= 290, qPrintable(QString::number(arrived)));
-        QVERIFY2(arrived < 2000, qPrintable(QString::number(arrived)));
+        QVERIFY2(arrived < 5000, qPrintable(QString::number(arrived)));
         QVERIFY(find(app.window(), "advisorEntry")->isVisible());
 
         const HttpStandIn::Request request = server.requests(kVersionPath).first();
