@@ -2,8 +2,8 @@
 
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
-#include "platform/system/Dispatch.h"
 #include "platform/network/Reachability.h"
+#include "platform/system/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
@@ -132,6 +132,33 @@ QString messageOf(const QJsonValue &value)
     return {};
 }
 
+// The JSON of a finished reply (undefined for an empty body), or none when the transport failed: any
+// error of the client (no connection, time-out, an aborted or cut-off reply, a status of 400 or more),
+// a status outside 200..299, a content type outside the accepted list, or a body that is not JSON.
+std::optional<QJsonValue> parsedReply(QNetworkReply *reply)
+{
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.toInt();
+    const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
+    QByteArray mime = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (const qsizetype semicolon = mime.indexOf(';'); semicolon >= 0)
+        mime.truncate(semicolon);
+    mime = mime.trimmed().toLower();
+
+    if (reply->error() != QNetworkReply::NoError || !statusAttribute.isValid() || status < 200 ||
+        status > 299)
+        return std::nullopt;
+    if (!kAcceptedContentTypes.contains(mime) && !(mime.isEmpty() && body.isEmpty()))
+        return std::nullopt;
+    if (body.isEmpty() || body == " ")
+        return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
 } // namespace
 
 // One request in flight: what to do when its reply ends.
@@ -153,7 +180,7 @@ NetworkModel *NetworkModel::sharedNetworkModel()
     return shared;
 }
 
-NetworkModel::NetworkModel(QObject *parent) : QObject(parent) {}
+NetworkModel::NetworkModel(QObject *parent) : QObject(parent), m_versionFileUrl(Version::versionFileUrl()) {}
 
 QNetworkAccessManager *NetworkModel::httpsession()
 {
@@ -342,32 +369,8 @@ void NetworkModel::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &
     m_running.remove(reply);
     reply->deleteLater();
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.toInt();
-    const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
-    QByteArray mime = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    if (const qsizetype semicolon = mime.indexOf(';'); semicolon >= 0)
-        mime.truncate(semicolon);
-    mime = mime.trimmed().toLower();
-
-    // Any error of the client (no connection, time-out, an aborted or cut-off reply, a status of 400
-    // or more) is a transport failure, and so is any status outside 200..299.
-    bool transportOk = reply->error() == QNetworkReply::NoError && statusAttribute.isValid() &&
-                       status >= 200 && status <= 299;
-    if (transportOk && !kAcceptedContentTypes.contains(mime) && !(mime.isEmpty() && body.isEmpty()))
-        transportOk = false;
-
-    QJsonValue result(QJsonValue::Undefined);
-    if (transportOk && !body.isEmpty() && body != " ") {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-        if (error.error != QJsonParseError::NoError)
-            transportOk = false;
-        else
-            result = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-    }
-
-    if (!transportOk) {
+    const std::optional<QJsonValue> result = parsedReply(reply);
+    if (!result) {
         transportFailure(pending->kind, pending->controlHud, pending->isShow, pending->failed);
         return;
     }
@@ -375,7 +378,7 @@ void NetworkModel::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &
     const bool isShow = pending->isShow;
     const bool controlHud = pending->controlHud;
     returnWithResult(
-        result, false,
+        *result, false,
         [isShow, finished = pending->finished](const QJsonValue &value, const Dictionary &dictionary) {
             if (isShow)
                 KQHUDDismiss();
@@ -449,6 +452,34 @@ void NetworkModel::cancelAllRequest()
     const QSet<QNetworkReply *> running = m_running;
     for (QNetworkReply *reply : running)
         reply->abort();
+}
+
+void NetworkModel::checkUpdate()
+{
+    const QString runningBuild = Version::build();
+    cancelUpdateCheck();
+
+    QNetworkRequest request = makeRequest(m_versionFileUrl);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = httpsession()->get(request);
+    m_updateCheck = reply;
+    m_running.insert(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, runningBuild] {
+        m_running.remove(reply);
+        reply->deleteLater();
+        const std::optional<QJsonValue> result = parsedReply(reply);
+        if (!result)
+            return;
+        if (const std::optional<VersionFile::Offer> offer = VersionFile::offerFrom(*result, runningBuild))
+            Q_EMIT updateFound(*offer);
+    });
+}
+
+void NetworkModel::cancelUpdateCheck()
+{
+    // Aborting finishes the reply at once, as a failure: silent.
+    if (m_updateCheck)
+        m_updateCheck->abort();
 }
 
 void NetworkModel::startMonitoring()

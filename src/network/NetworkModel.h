@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
+
+#include "network/VersionFile.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +78,17 @@ public:
     // Starts the shared reachability monitor; its reports set networkStats.
     void startMonitoring();
 
+    // The update check of the launch: a GET of the version file with the fixed headers and the
+    // time-out, never answered from a cache, whatever the reachability says, with no overlay. Emits
+    // updateFound when the file names a build strictly above the running one; every failure is
+    // silent. A new check replaces one still running.
+    void checkUpdate();
+    // Ends a running update check without a result (the application that asked is going).
+    void cancelUpdateCheck();
+    // Where checkUpdate reads the version file: the build's setting unless changed.
+    [[nodiscard]] QUrl versionFileUrl() const { return m_versionFileUrl; }
+    void setVersionFileUrl(const QUrl &url) { m_versionFileUrl = url; }
+
     // url + "?k=v" for the first pair and "&k=v" for the others, in the dictionary's key order,
     // nothing escaped.
     [[nodiscard]] static QString JsonTogetParamter(const QVariantMap &param, const QString &gurl);
@@ -82,6 +96,10 @@ public:
     // -1 not yet known, 0 not reachable, 1 mobile data, 2 Wi-Fi; 0 until the first report.
     [[nodiscard]] int networkStats() const { return m_networkStats; }
     void setNetworkStats(int networkStats);
+
+Q_SIGNALS:
+    // The version file offers a newer build: the application shows the update prompt.
+    void updateFound(const VersionFile::Offer &offer);
 
 private:
     explicit NetworkModel(QObject *parent);
@@ -106,6 +124,9 @@ private:
     int m_networkStats = 0;
     int m_timeoutMs = kTimeoutMs;
     std::unique_ptr<QNetworkAccessManager> m_httpsession;
+    QUrl m_versionFileUrl;
     // Replies still running; they belong to the client.
     QSet<QNetworkReply *> m_running;
+    // The update check's reply while it runs; it belongs to the client.
+    QPointer<QNetworkReply> m_updateCheck;
 };

@@ -5,6 +5,7 @@
 #include "category/UIFontZeqRuntimeFont.h"
 #include "common/LZNavigationController.h"
 #include "platform/network/Reachability.h"
+#include "network/NetworkModel.h"
 #include "platform/system/Application.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/Window.h"
@@ -54,6 +55,11 @@ void prepareEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application::prepare();
+}
+
+void quietUpdateCheck()
+{
+    NetworkModel::sharedNetworkModel()->setVersionFileUrl(QUrl());
 }
 
 QString sandboxPath()

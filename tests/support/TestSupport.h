@@ -113,6 +113,11 @@ void addDeviceRows();
 // Call before the monitor starts (before AppHarness).
 void useWiredNetwork();
 
+// Points the launch's update check at no address, so that a harness reads no version file unless its
+// test points the check at a stand-in (the build's address is port 80 of this machine, where other
+// tests' stand-ins may listen). Called by the test main.
+void quietUpdateCheck();
+
 // Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
 QString screenshot(QWidget *widget, const QString &name);
 
@@ -125,6 +130,7 @@ QString screenshot(QWidget *widget, const QString &name);
         TestSupport::prepareEnvironment();                                                                   \
         QApplication app(argc, argv);                                                                        \
         KQHUDTool::load();                                                                                   \
+        TestSupport::quietUpdateCheck();                                                                     \
         TestClass test;                                                                                      \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&test, argc, argv);                                                              \

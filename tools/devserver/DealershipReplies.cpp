@@ -95,6 +95,19 @@ void DealershipReplies::setVersionInfo(const QJsonObject &debug)
     m_version = debug;
 }
 
+void DealershipReplies::publishNewerBuild(bool forced)
+{
+    m_version = QJsonObject{
+        {QStringLiteral("iosversionCode"), 9999},
+        {QStringLiteral("iosversionName"), QStringLiteral("3.1")},
+        {QStringLiteral("iosversionNote"),
+         QStringLiteral(
+             "签名更流畅；支持手机竖屏；质检列表下拉刷新；修复推送断线后不重连；优化图片加载速度")},
+        {QStringLiteral("iosUrl"), m_server->baseUrl() + QLatin1String(kDownloadPath)},
+        {QStringLiteral("iosForced"), forced ? 1 : 0},
+    };
+}
+
 int DealershipReplies::pageCount(int fileId)
 {
     return fileId % 2 == 1 ? 3 : 2;
@@ -153,6 +166,10 @@ HttpStandIn::Reply DealershipReplies::reply(const Request &request)
         return Reply::raw(SampleDocuments::webSystemPage(), "text/html;charset=UTF-8");
     if (path.startsWith(QLatin1String("/samples/")))
         return sample(path);
+    if (path == QLatin1String(kDownloadPath))
+        return Reply::raw(
+            "<html><body><h1>padsign</h1><p>This stand-in publishes no builds.</p></body></html>",
+            "text/html;charset=UTF-8");
     return Reply::raw("<html><body><h1>404 Not Found</h1></body></html>", "text/html;charset=UTF-8", 404);
 }
 

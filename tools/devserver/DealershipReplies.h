@@ -46,6 +46,11 @@ public:
     // The "debug" object of the version file.
     [[nodiscard]] QJsonObject versionInfo() const;
     void setVersionInfo(const QJsonObject &debug);
+    // Publishes a build newer than any real one ("iosversionCode" 9999, version "3.1") with five
+    // release notes and a download page on this stand-in, forced or not. Call once the server listens.
+    void publishNewerBuild(bool forced);
+    // The download page of a published build.
+    static constexpr const char *kDownloadPath = "/download/padsign";
 
     // Addresses of the sample documents under the given base ("http://host:port").
     [[nodiscard]] static QStringList pageUrls(const QString &base, int fileId);

@@ -4,7 +4,10 @@
 // The push side listens on port 23026 of the same address; the page "/admin" lists the connected pads
 // and pushes sample documents to them. The device connects its push channel to the stored address as
 // a host name, so push works with an address typed without a port: serve HTTP on port 80 for that.
+// --update optional|forced publishes a newer build in the version file, so that the application shows
+// its update prompt at launch.
 
+#include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
 #include "devserver/PushAdmin.h"
 #include "devserver/PushServer.h"
@@ -32,8 +35,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("HTTP port (0 = any free port)."),
                                         QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption updateOption(
+        QStringLiteral("update"),
+        QStringLiteral("Publish a newer build in the version file: optional or forced."),
+        QStringLiteral("kind"));
     parser.addOption(hostOption);
     parser.addOption(portOption);
+    parser.addOption(updateOption);
     parser.process(app);
 
     const QHostAddress host(parser.value(hostOption));
@@ -41,6 +49,11 @@ int main(int argc, char *argv[])
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (host.isNull() || !portOk || port > 65535) {
         std::fprintf(stderr, "padsign-devserver: invalid --host or --port\n");
+        return 2;
+    }
+    const QString update = parser.value(updateOption);
+    if (!update.isEmpty() && update != QLatin1String("optional") && update != QLatin1String("forced")) {
+        std::fprintf(stderr, "padsign-devserver: --update takes optional or forced\n");
         return 2;
     }
 
@@ -52,6 +65,11 @@ int main(int argc, char *argv[])
     }
     std::printf("padsign-devserver: HTTP on %s (server address to enter: %s)\n", qPrintable(http.baseUrl()),
                 qPrintable(http.serverAddress()));
+    if (!update.isEmpty()) {
+        http.replies().publishNewerBuild(update == QLatin1String("forced"));
+        std::printf("padsign-devserver: version file publishes a newer %s build at <any segment>%s\n",
+                    qPrintable(update), DealershipReplies::kVersionFileSuffix);
+    }
 
     PushServer push;
     if (push.listen(host))
@@ -59,7 +77,8 @@ int main(int argc, char *argv[])
                     unsigned(PushServer::kPort), qPrintable(http.baseUrl()));
     else
         std::fprintf(stderr, "padsign-devserver: no push side, cannot listen on %s:%u: %s\n",
-                     qPrintable(host.toString()), unsigned(PushServer::kPort), qPrintable(push.errorString()));
+                     qPrintable(host.toString()), unsigned(PushServer::kPort),
+                     qPrintable(push.errorString()));
     PushAdmin admin(&http, &push);
     std::fflush(stdout);
     return QGuiApplication::exec();

@@ -35,6 +35,17 @@ Window *Window::keyWindow()
     return keyWindowRef().data();
 }
 
+QWidget *Window::firstSubview() const
+{
+    // Children are kept in stacking order, lowest first.
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && !widget->isWindow())
+            return widget;
+    }
+    return nullptr;
+}
+
 void Window::setRootViewController(const ViewControllerPtr &vc)
 {
     if (m_root)

@@ -16,6 +16,9 @@ public:
     // The key window: the one made key last and still alive.
     [[nodiscard]] static Window *keyWindow();
 
+    // The lowest child view (the root screen's view), or null when there is none.
+    [[nodiscard]] QWidget *firstSubview() const;
+
     void setRootViewController(const ViewControllerPtr &vc);
     [[nodiscard]] ViewController *rootViewController() const { return m_root.get(); }
 

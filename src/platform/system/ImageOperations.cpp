@@ -1,0 +1,298 @@
+#include "platform/system/ImageOperations.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTransform>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<int, 8> kExif{1, 3, 8, 6, 2, 4, 5, 7};
+
+bool hasArea(QSizeF size)
+{
+    return size.width() > 0 && size.height() > 0;
+}
+
+// A clear bitmap of whole pixels covering the size; null when that has no area.
+QImage canvas(QSizeF pixels)
+{
+    const QSize size(int(std::ceil(pixels.width())), int(std::ceil(pixels.height())));
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage turned(const QImage &image, qreal degrees)
+{
+    return image.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+}
+
+bool usable(const OrientedImage &image)
+{
+    return !image.isNull() && image.scale > 0 && hasArea(image.size());
+}
+
+} // namespace
+
+QSizeF OrientedImage::size() const
+{
+    if (bitmap.isNull() || scale <= 0)
+        return {};
+    QSizeF pixels(bitmap.size());
+    if (orientation == Left || orientation == Right || orientation == LeftMirrored ||
+        orientation == RightMirrored)
+        pixels.transpose();
+    return pixels / scale;
+}
+
+QImage OrientedImage::upright() const
+{
+    switch (orientation) {
+    case Down:
+        return turned(bitmap, 180);
+    case Left:
+        return turned(bitmap, -90);
+    case Right:
+        return turned(bitmap, 90);
+    case UpMirrored:
+        return bitmap.mirrored(true, false);
+    case DownMirrored:
+        return bitmap.mirrored(false, true);
+    case LeftMirrored: // the transpose
+        return turned(bitmap, 90).mirrored(true, false);
+    case RightMirrored: // the transverse
+        return turned(bitmap, -90).mirrored(true, false);
+    default:
+        return bitmap;
+    }
+}
+
+int OrientedImage::exifOrientation(int orientation)
+{
+    return orientation >= 0 && orientation < int(kExif.size()) ? kExif[std::size_t(orientation)] : 1;
+}
+
+int OrientedImage::fromExif(int exif)
+{
+    for (std::size_t i = 0; i < kExif.size(); ++i) {
+        if (kExif[i] == exif)
+            return int(i);
+    }
+    return Up;
+}
+
+QByteArray ImageOperations::jpeg(const OrientedImage &image, float quality)
+{
+    QByteArray data;
+    if (image.isNull())
+        return data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    // Rounded: 0.8f * 100 truncates to 79.
+    image.upright().save(&buffer, "JPG", int(std::lround(double(quality) * 100.0)));
+    return data;
+}
+
+ImageOperations::Result ImageOperations::stretched(const OrientedImage &image, QSizeF size)
+{
+    if (!usable(image) || !hasArea(size))
+        return std::nullopt;
+    QImage out = canvas(size);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, 1.0};
+}
+
+namespace {
+
+// Draws the image at the larger of the two factors into target, centred along the other direction.
+ImageOperations::Result proportional(const OrientedImage &image, QSizeF target)
+{
+    const QSizeF size = image.size();
+    if (!hasArea(target))
+        return std::nullopt;
+    QRectF drawn(QPointF(0, 0), target);
+    if (size != target) {
+        const qreal fw = target.width() / size.width();
+        const qreal fh = target.height() / size.height();
+        const qreal f = qMax(fw, fh);
+        drawn.setSize(size * f);
+        if (fw > fh)
+            drawn.moveTop((target.height() - size.height() * f) * 0.5);
+        else if (fw < fh)
+            drawn.moveLeft((target.width() - size.width() * f) * 0.5);
+    }
+    QImage out = canvas(target);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(drawn, image.upright());
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, 1.0};
+}
+
+} // namespace
+
+ImageOperations::Result ImageOperations::scaledToWidth(const OrientedImage &image, qreal width)
+{
+    if (!usable(image) || width <= 0)
+        return std::nullopt;
+    const QSizeF size = image.size();
+    return proportional(image, QSizeF(width, size.height() / (size.width() / width)));
+}
+
+ImageOperations::Result ImageOperations::scaledToHeight(const OrientedImage &image, qreal height)
+{
+    if (!usable(image) || height <= 0)
+        return std::nullopt;
+    const QSizeF size = image.size();
+    return proportional(image, QSizeF(size.width() / size.height() * height, height));
+}
+
+ImageOperations::Result ImageOperations::thumbnail(const OrientedImage &image, QSizeF target, qreal scale)
+{
+    if (target.width() == 0 && target.height() == 0)
+        return image;
+    const QSizeF size = image.size();
+    if (!image.isNull() && target.width() > size.width() && target.height() > size.height())
+        return image;
+    if (!usable(image) || !hasArea(target) || scale <= 0)
+        return std::nullopt;
+    const qreal f = qMax(target.width() / size.width(), target.height() / size.height());
+    const QSizeF drawn = size * f;
+    QImage out = canvas(target * scale);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.setClipRect(QRectF(QPointF(0, 0), target));
+    painter.drawImage(
+        QRectF(QPointF((target.width() - drawn.width()) * 0.5, (target.height() - drawn.height()) * 0.5),
+               drawn),
+        image.upright());
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, scale};
+}
+
+ImageOperations::Result ImageOperations::cropOverScreen(const OrientedImage &image, QSizeF screen,
+                                                        const QRectF &rect)
+{
+    constexpr qreal kScale = 2.0;
+    if (!usable(image) || !hasArea(screen))
+        return std::nullopt;
+    QImage full = canvas(screen * kScale);
+    QPainter painter(&full);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), screen * kScale), image.upright());
+    painter.end();
+    const QRect cut = QRectF(rect.topLeft() * kScale, rect.size() * kScale).toAlignedRect() & full.rect();
+    if (cut.isEmpty())
+        return std::nullopt;
+    return OrientedImage{full.copy(cut), OrientedImage::Up, 1.0};
+}
+
+ImageOperations::Result ImageOperations::rotated(const OrientedImage &image, int orientation)
+{
+    if (!usable(image))
+        return std::nullopt;
+    // The bitmap as it is stored, drawn at the image's size in points, then turned.
+    QImage drawn = canvas(image.size());
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(drawn.rect()), image.bitmap);
+    painter.end();
+    switch (orientation) {
+    case OrientedImage::Down:
+        drawn = turned(drawn, 180);
+        break;
+    case OrientedImage::Left:
+        drawn = turned(drawn, -90);
+        break;
+    case OrientedImage::Right:
+        drawn = turned(drawn, 90);
+        break;
+    default:
+        break;
+    }
+    return OrientedImage{drawn, OrientedImage::Up, 1.0};
+}
+
+ImageOperations::Result ImageOperations::fixOrientation(const OrientedImage &image)
+{
+    if (image.orientation == OrientedImage::Up)
+        return image;
+    if (!usable(image))
+        return std::nullopt;
+    const QSizeF size = image.size();
+    const QSizeF whole(std::trunc(size.width()), std::trunc(size.height()));
+    if (!hasArea(whole))
+        return std::nullopt;
+    QImage out = canvas(whole);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(out.rect()), image.upright());
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, 1.0};
+}
+
+ImageOperations::Result ImageOperations::withAlpha(const OrientedImage &image, qreal alpha, qreal scale)
+{
+    if (!usable(image) || scale <= 0)
+        return std::nullopt;
+    const QSizeF size = image.size();
+    QImage out = canvas(size * scale);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    // Multiplied over a clear bitmap, which leaves the image at the alpha.
+    painter.setOpacity(qBound(0.0, alpha, 1.0));
+    painter.drawImage(QRectF(QPointF(0, 0), size), image.bitmap);
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, scale};
+}
+
+ImageOperations::Result ImageOperations::coveredWith(const OrientedImage &image, const QColor &color)
+{
+    if (!usable(image))
+        return std::nullopt;
+    const QSizeF size = image.size();
+    QImage out = canvas(size * image.scale);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(image.scale, image.scale);
+    painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
+    painter.fillRect(QRectF(QPointF(0, 0), size), color);
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, image.scale};
+}
+
+ImageOperations::Result ImageOperations::nearBlackToTransparent(const OrientedImage &image)
+{
+    if (!usable(image))
+        return std::nullopt;
+    const QSize size(int(image.size().width()), int(image.size().height()));
+    if (size.isEmpty())
+        return std::nullopt;
+    // Drawn without alpha: what the image leaves clear is black, and so becomes transparent too.
+    QImage drawn(size, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(drawn.rect()), image.upright());
+    painter.end();
+    QImage out = drawn.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = line[x];
+            const bool nearBlack = qRed(p) <= 3 && qGreen(p) <= 3 && qBlue(p) <= 3;
+            line[x] = qRgba(qRed(p), qGreen(p), qBlue(p), nearBlack ? 0 : 255);
+        }
+    }
+    return OrientedImage{out, OrientedImage::Up, 1.0};
+}
