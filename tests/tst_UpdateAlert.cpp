@@ -92,12 +92,12 @@ private Q_SLOTS:
         AppHarness app(profile);
         const qreal sw = profile.size.width();
         const qreal sh = profile.size.height();
-        // Design scales: by width and by height of the device's design screen, and the phone's scales
-        // that some values use on every device.
+        // Design scales: by width and by height of the device's design screen, and the phone's width
+        // that the horizontal insets use on every device. Vertical spacing follows the device's own
+        // height, so that the five note lines and the notice fit the card above the button.
         const qreal byWidth = sw / (phone ? 375.0 : 768.0);
         const qreal byHeight = sh / (phone ? 667.0 : 1024.0);
         const qreal by375 = sw / 375.0;
-        const qreal by667 = sh / 667.0;
 
         auto *alert = KQView::init<UpdateAlert>();
         alert->setAnimated(false);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(Font::pointSize(title->font()), 16.0);
         QCOMPARE(title->palette().color(QPalette::WindowText), QColor(51, 51, 51));
         const QRectF t = frameIn(title, cardView);
-        COMPARE_NEAR(t.top(), 15 * by667);
+        COMPARE_NEAR(t.top(), 15 * byHeight);
         COMPARE_NEAR(t.center().x(), card.width() / 2);
 
         QLabel *version = alert->versionlab();
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(version->font(), Font::systemFontOfSize(14));
         QCOMPARE(version->palette().color(QPalette::WindowText), QColor(102, 102, 102));
         const QRectF v = frameIn(version, cardView);
-        COMPARE_NEAR(v.top(), t.bottom() + 10 * by667);
+        COMPARE_NEAR(v.top(), t.bottom() + 10 * byHeight);
         COMPARE_NEAR(v.center().x(), card.width() / 2);
 
         auto *features = find<QLabel>(cardView, "featuresLabel");
@@ -155,18 +155,18 @@ private Q_SLOTS:
         QCOMPARE(features->font(), Font::systemFontOfSize(14));
         QCOMPARE(features->palette().color(QPalette::WindowText), QColor(102, 102, 102));
         const QRectF f = frameIn(features, cardView);
-        COMPARE_NEAR(f.top(), v.bottom() + 30 * by667);
+        COMPARE_NEAR(f.top(), v.bottom() + 30 * byHeight);
         COMPARE_NEAR(f.left(), 15 * by375);
 
         const QRectF centre = frameIn(alert->centerview(), cardView);
-        COMPARE_FRAME(centre,
-                      QRectF(15 * by375, f.bottom() + 4 * by667, card.width() - 30 * by375, 130 * by667));
+        COMPARE_FRAME(
+            centre, QRectF(15 * by375, f.bottom() + 4 * byHeight, card.width() - 30 * by375, 130 * byHeight));
         const QList<QLabel *> lines = alert->centerview()->findChildren<QLabel *>(QStringLiteral("noteLine"));
         QCOMPARE(lines.size(), 5);
         for (int i = 0; i < lines.size(); ++i) {
             QLabel *line = lines[i];
             COMPARE_FRAME(frameIn(line, alert->centerview()),
-                          QRectF(0, 25 * by667 * i, centre.width(), 25 * by667));
+                          QRectF(0, 25 * byHeight * i, centre.width(), 25 * byHeight));
             QCOMPARE(line->font(), Font::systemFontOfSize(14));
             QCOMPARE(line->palette().color(QPalette::WindowText), QColor(102, 102, 102));
             QVERIFY(line->wordWrap());
@@ -186,9 +186,13 @@ private Q_SLOTS:
         QCOMPARE(update->titleColor(Button::Normal), QColor(Qt::white));
         QCOMPARE(update->backgroundColor(), QColor(50, 165, 254));
         const QSizeF button(200 * byWidth, 45 * byHeight);
-        COMPARE_FRAME(frameIn(update, cardView), QRectF((card.width() - button.width()) / 2,
-                                                        card.height() - 15 * byHeight - button.height(),
-                                                        button.width(), button.height()));
+        const QRectF u = frameIn(update, cardView);
+        COMPARE_FRAME(u, QRectF((card.width() - button.width()) / 2,
+                                card.height() - 15 * byHeight - button.height(), button.width(),
+                                button.height()));
+        // Nothing overlaps: the last note line and the notice end above the button, inside the card.
+        QVERIFY(frameIn(lines.last(), cardView).bottom() <= u.top() + 0.5);
+        QVERIFY(m.bottom() <= u.top() + 0.5);
 
         // A forced update hides the close button and shows the notice; an optional one the reverse.
         QCOMPARE(close->isVisible(), !forced);

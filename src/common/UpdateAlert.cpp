@@ -27,15 +27,17 @@ const QColor kGrey04 = QColor::fromRgbF(0.4f, 0.4f, 0.4f);
 const QColor kNoticeRed(244, 88, 91);
 const QChar kNoteSeparator(0xFF1B); // full-width semicolon
 
-// Values the prompt scales by the phone's design screen on every device.
+// Horizontal insets scale by the phone's design width on every device.
 qreal by375(qreal value)
 {
     return value * Screen::width() / 375.0;
 }
 
-qreal by667(qreal value)
+// Vertical spacing scales by the device's own design height: by the phone's 667 on a pad, the title,
+// notes and notice grow past the card and under the update button.
+qreal byHeight(qreal value)
 {
-    return value * Screen::height() / 667.0;
+    return Screen::h(value);
 }
 
 // Sized to its one line of text; an empty label takes no room.
@@ -131,14 +133,14 @@ void UpdateAlert::layoutCard()
     const qreal ch = card->height();
 
     fit(m_title);
-    centre(m_title, cw, by667(15));
+    centre(m_title, cw, byHeight(15));
     fit(m_versionlab);
-    centre(m_versionlab, cw, bottomOf(m_title) + by667(10));
+    centre(m_versionlab, cw, bottomOf(m_title) + byHeight(10));
     fit(m_features);
-    m_features->move(int(std::round(by375(15))), int(std::round(bottomOf(m_versionlab) + by667(30))));
+    m_features->move(int(std::round(by375(15))), int(std::round(bottomOf(m_versionlab) + byHeight(30))));
     const qreal inset = by375(15);
     m_centerview->setGeometry(
-        QRectF(inset, bottomOf(m_features) + by667(4), cw - 2 * inset, by667(130)).toRect());
+        QRectF(inset, bottomOf(m_features) + byHeight(4), cw - 2 * inset, byHeight(130)).toRect());
     fit(m_mustlab);
     centre(m_mustlab, cw, bottomOf(m_centerview));
 
@@ -155,7 +157,7 @@ void UpdateAlert::show(const std::optional<QString> &version, const std::optiona
         m_versionlab->setText(*version);
     if (content) {
         const QStringList pieces = content->split(kNoteSeparator);
-        const qreal lineHeight = by667(25);
+        const qreal lineHeight = byHeight(25);
         for (int i = 0; i < pieces.size() && i < kMaxNoteLines; ++i) {
             QLabel *line = UILabelExtension::labelWithText(pieces.at(i), Font::systemFontOfSize(14), kGrey04,
                                                            m_centerview);
