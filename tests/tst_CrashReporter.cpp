@@ -14,6 +14,14 @@
 
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PADSIGN_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PADSIGN_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 // Set in the environment of the re-run test binary: the way it should die.
@@ -60,6 +68,10 @@ private Q_SLOTS:
 
     void fatalSignalWritesReport_data()
     {
+#ifdef PADSIGN_UNDER_ASAN
+        QSKIP("AddressSanitizer owns the fatal signals in this build; the crash reporter is tested in the "
+              "plain build");
+#endif
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("signalName");

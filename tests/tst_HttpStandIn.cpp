@@ -1,5 +1,4 @@
 #include "devserver/DealershipReplies.h"
-#include "devserver/HttpRequestParser.h"
 #include "devserver/HttpStandIn.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +12,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 
 using namespace TestSupport;
 
@@ -331,32 +331,77 @@ private Q_SLOTS:
                  13);
     }
 
-    void parserCutsPipelinedAndChunkedRequests()
+    void rawRequestsOnOneConnection()
     {
-        HttpRequestParser parser;
-        parser.feed(
-            "POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-            "Content-Type: application/x-www-form-urlencoded\r\n\r\n3\r\na=1\r\n4\r\n&b=2\r\n0\r\n\r\n"
-            "GET /b?c=%20d HTTP/1.1\r\nHost: x\r\n\r\nGET /c HT");
-        bool bad = false;
-        const auto first = parser.next(&bad);
-        QVERIFY(first && !bad);
-        QCOMPARE(first->body, QByteArray("a=1&b=2"));
-        QCOMPARE(first->field("b"), QStringLiteral("2"));
-        const auto second = parser.next(&bad);
-        QVERIFY(second && !bad);
-        QCOMPARE(second->path, QStringLiteral("/b"));
-        QCOMPARE(second->query, QByteArray("c=%20d"));
-        QCOMPARE(second->queryItems().first().second, QStringLiteral(" d"));
-        QVERIFY(!parser.next(&bad));
-        QVERIFY(!bad);
-        parser.feed("TP/1.1\r\n\r\n");
-        QCOMPARE(parser.next(&bad)->path, QStringLiteral("/c"));
+        QTcpSocket socket;
+        socket.connectToHost(server.address(), server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        QByteArray received;
+        const auto replies = [&] {
+            received += socket.readAll();
+            return received.count("HTTP/1.1 ");
+        };
 
-        HttpRequestParser garbage;
-        garbage.feed("hello\r\n\r\n");
-        QVERIFY(!garbage.next(&bad));
-        QVERIFY(bad);
+        // A chunked body is put together before the request is recorded.
+        socket.write(
+            "POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\n\r\n3\r\na=1\r\n4\r\n&b=2\r\n0\r\n\r\n");
+        QVERIFY2(waitFor([&] { return replies() == 1; }), received.constData());
+        QCOMPARE(server.requestCount(), 1);
+        const HttpStandIn::Request first = server.requests().first();
+        QCOMPARE(first.body, QByteArray("a=1&b=2"));
+        QCOMPARE(first.field("b"), QStringLiteral("2"));
+
+        // The same connection carries the next requests, sent back to back and in pieces.
+        socket.write("GET /b?c=%20d HTTP/1.1\r\nHost: x\r\n\r\nGET /c HT");
+        QVERIFY(waitFor([&] { return replies() == 2; }));
+        const HttpStandIn::Request second = server.requests().at(1);
+        QCOMPARE(second.method, QByteArray("GET"));
+        QCOMPARE(second.path, QStringLiteral("/b"));
+        QCOMPARE(second.query, QByteArray("c=%20d"));
+        QCOMPARE(second.queryItems().first().second, QStringLiteral(" d"));
+        QTest::qWait(100);
+        QCOMPARE(server.requestCount(), 2);
+        socket.write("TP/1.1\r\nHost: x\r\n\r\n");
+        QVERIFY(waitFor([&] { return replies() == 3; }));
+        QCOMPARE(server.requests().at(2).path, QStringLiteral("/c"));
+    }
+
+    void clientsThatHangUp_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<int>("hangUpAfterMs");
+        QTest::addColumn<int>("recorded");
+        QTest::newRow("not HTTP") << QByteArray("hello\r\n\r\n") << 0 << 0;
+        QTest::newRow("half a request line") << QByteArray("POST /4s/login_in4mob.json HT") << 0 << 0;
+        QTest::newRow("head without its body")
+            << QByteArray("POST /4s/login_in4mob.json HTTP/1.1\r\nHost: x\r\nContent-Length: 50\r\n\r\nuser")
+            << 0 << 0;
+        QTest::newRow("during a delayed reply")
+            << QByteArray("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n") << 100 << 1;
+        QTest::newRow("right after a request that is dropped")
+            << QByteArray("GET /gone HTTP/1.1\r\nHost: x\r\n\r\n") << 0 << 1;
+    }
+    void clientsThatHangUp()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(int, hangUpAfterMs);
+        QFETCH(int, recorded);
+        server.script("/slow", HttpStandIn::Reply::envelope(0, "late").delayed(300));
+        server.script("/gone", HttpStandIn::Reply::dropped());
+        {
+            QTcpSocket socket;
+            socket.connectToHost(server.address(), server.port());
+            QVERIFY(socket.waitForConnected(5000));
+            socket.write(sent);
+            QVERIFY(socket.waitForBytesWritten(1000));
+            QTest::qWait(50 + hangUpAfterMs);
+            socket.abort();
+        }
+        // The delayed reply's time passes with nobody to send it to.
+        QTest::qWait(400);
+        QCOMPARE(server.requestCount(), recorded);
+        QCOMPARE(get("/4s").status, 200);
     }
 };
 

@@ -140,7 +140,7 @@ private Q_SLOTS:
         auto *inner = new ScrollView;
         inner->setGeometry(0, 0, 300, 400);
         inner->setContentSize(QSizeF(0, 0));
-        pager.scroll->subviews().constFirst()->setParent(nullptr);
+        delete pager.scroll->subviews().constFirst();
         inner->setParent(pager.scroll->contentView());
         inner->show();
         QSignalSpy rested(pager.scroll, &ScrollView::didEndDecelerating);

@@ -143,7 +143,7 @@ private Q_SLOTS:
     void touchDraws()
     {
         PadWindow fixture;
-        QPointingDevice *device = QTest::createTouchDevice();
+        static QPointingDevice *device = QTest::createTouchDevice(); // registered with Qt for the whole run
         QWindow *window = fixture.window.windowHandle();
         QTest::touchEvent(window, device).press(0, QPoint(40, 100));
         for (int x = 60; x <= 360; x += 20) {

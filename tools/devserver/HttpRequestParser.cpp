@@ -1,10 +1,10 @@
 #include "devserver/HttpRequestParser.h"
 
+#include <QHttpServerRequest>
+#include <QMetaEnum>
 #include <QUrl>
 
 namespace {
-
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 
 QString percentDecoded(QByteArray text, bool plusIsSpace)
 {
@@ -15,64 +15,18 @@ QString percentDecoded(QByteArray text, bool plusIsSpace)
 
 } // namespace
 
-void HttpRequestParser::feed(const QByteArray &bytes)
+HttpStandIn::Request HttpRequestParser::parse(const QHttpServerRequest &serverRequest)
 {
-    m_buffer.append(bytes);
-}
-
-std::optional<HttpStandIn::Request> HttpRequestParser::next(bool *bad)
-{
-    *bad = false;
-    // Stray line ends between requests are allowed.
-    while (m_buffer.startsWith("\r\n"))
-        m_buffer.remove(0, 2);
-    const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0) {
-        *bad = m_buffer.size() > kMaxHeaderBytes;
-        return std::nullopt;
-    }
-
-    const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine.at(2).startsWith("HTTP/1.")) {
-        *bad = true;
-        return std::nullopt;
-    }
-
     HttpStandIn::Request request;
-    request.method = requestLine.at(0);
-    request.target = requestLine.at(1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) {
-            *bad = true;
-            return std::nullopt;
-        }
-        request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-
-    const qsizetype bodyStart = headEnd + 4;
-    qsizetype end = bodyStart;
-    if (request.header("transfer-encoding").toLower().contains("chunked")) {
-        const std::optional<QByteArray> body = takeChunkedBody(bodyStart, &end, bad);
-        if (!body)
-            return std::nullopt;
-        request.body = *body;
-    } else {
-        bool ok = true;
-        const QByteArray lengthText = request.header("content-length");
-        const qsizetype length = lengthText.isNull() ? 0 : lengthText.toLongLong(&ok);
-        if (!ok || length < 0) {
-            *bad = true;
-            return std::nullopt;
-        }
-        if (m_buffer.size() < bodyStart + length)
-            return std::nullopt;
-        request.body = m_buffer.mid(bodyStart, length);
-        end = bodyStart + length;
-    }
-    m_buffer.remove(0, end);
+    request.method =
+        QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(serverRequest.method())))
+            .toUpper();
+    const QUrl url = serverRequest.url();
+    request.target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    if (request.target.isEmpty() || request.target.startsWith('?'))
+        request.target.prepend('/');
+    request.headers = serverRequest.headers();
+    request.body = serverRequest.body();
 
     const qsizetype question = request.target.indexOf('?');
     const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
@@ -90,46 +44,6 @@ std::optional<HttpStandIn::Request> HttpRequestParser::next(bool *bad)
         }
     }
     return request;
-}
-
-std::optional<QByteArray> HttpRequestParser::takeChunkedBody(qsizetype from, qsizetype *end, bool *bad) const
-{
-    QByteArray body;
-    qsizetype at = from;
-    for (;;) {
-        const qsizetype lineEnd = m_buffer.indexOf("\r\n", at);
-        if (lineEnd < 0)
-            return std::nullopt;
-        QByteArray sizeText = m_buffer.mid(at, lineEnd - at);
-        if (const qsizetype semicolon = sizeText.indexOf(';'); semicolon >= 0)
-            sizeText.truncate(semicolon);
-        bool ok = false;
-        const qsizetype size = sizeText.trimmed().toLongLong(&ok, 16);
-        if (!ok || size < 0) {
-            *bad = true;
-            return std::nullopt;
-        }
-        at = lineEnd + 2;
-        if (size == 0) {
-            // Trailers are not used by any client of ours; skip to the blank line.
-            const qsizetype trailerEnd = m_buffer.indexOf("\r\n", at);
-            if (trailerEnd < 0)
-                return std::nullopt;
-            if (trailerEnd != at) {
-                const qsizetype blank = m_buffer.indexOf("\r\n\r\n", at);
-                if (blank < 0)
-                    return std::nullopt;
-                *end = blank + 4;
-            } else {
-                *end = at + 2;
-            }
-            return body;
-        }
-        if (m_buffer.size() < at + size + 2)
-            return std::nullopt;
-        body.append(m_buffer.mid(at, size));
-        at += size + 2;
-    }
 }
 
 QList<QPair<QString, QString>> HttpRequestParser::decodeForm(const QByteArray &body)

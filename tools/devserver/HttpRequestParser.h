@@ -4,19 +4,15 @@
 
 #include <QByteArray>
 
-#include <optional>
+class QHttpServerRequest;
 
-// Cuts complete HTTP/1.1 requests out of the bytes of one connection: request line, headers, a body
-// by Content-Length or chunked transfer coding; then decodes form-encoded and multipart bodies.
-// Pure: no I/O. One instance per connection, used on that connection's thread.
+// Turns a request that Qt HTTP Server has read into the stand-in's record of it: method, target,
+// headers and body as they arrived, and the form fields of a form-encoded or multipart body.
+// Pure: no I/O.
 class HttpRequestParser final
 {
 public:
-    void feed(const QByteArray &bytes);
-
-    // The next complete request, or nothing while more bytes are needed. Sets *bad when the bytes
-    // cannot be a request; the connection should then be closed.
-    [[nodiscard]] std::optional<HttpStandIn::Request> next(bool *bad);
+    [[nodiscard]] static HttpStandIn::Request parse(const QHttpServerRequest &request);
 
     // "a=1&b=%E4%B8%AD+x" -> [("a","1"), ("b","中 x")]
     [[nodiscard]] static QList<QPair<QString, QString>> decodeForm(const QByteArray &body);
@@ -26,9 +22,4 @@ public:
     // The value of a parameter of a header value: parameter("multipart/form-data; boundary=x", "boundary") ==
     // "x".
     [[nodiscard]] static QByteArray parameter(const QByteArray &headerValue, const QByteArray &name);
-
-private:
-    [[nodiscard]] std::optional<QByteArray> takeChunkedBody(qsizetype from, qsizetype *end, bool *bad) const;
-
-    QByteArray m_buffer;
 };

@@ -3,49 +3,17 @@
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpRequestParser.h"
 
+#include <QHttpServer>
+#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 
-namespace {
+#include <algorithm>
 
-QByteArray reasonPhrase(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 204:
-        return "No Content";
-    case 301:
-        return "Moved Permanently";
-    case 302:
-        return "Found";
-    case 304:
-        return "Not Modified";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 500:
-        return "Internal Server Error";
-    case 502:
-        return "Bad Gateway";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
-    }
-}
+namespace {
 
 // "/a.json" matches "/a.json" and "/a.json;jsessionid=x"; "/a.json;jsessionid=" matches the latter too.
 bool pathMatches(const QString &pattern, const QString &path)
@@ -61,16 +29,6 @@ bool sameName(const QByteArray &a, const QByteArray &b)
 }
 
 } // namespace
-
-// One client connection: its parser, and the requests waiting while an earlier reply is delayed
-// (HTTP/1.1 answers in order).
-struct HttpStandIn::Connection
-{
-    QPointer<QTcpSocket> socket;
-    HttpRequestParser parser;
-    bool busy = false;
-    bool closing = false;
-};
 
 QByteArray HttpStandIn::Request::header(const QByteArray &name) const
 {
@@ -158,9 +116,13 @@ HttpStandIn::Reply HttpStandIn::Reply::delayed(int ms) const
 }
 
 HttpStandIn::HttpStandIn(QObject *parent)
-    : QObject(parent), m_replies(std::make_unique<DealershipReplies>(this))
+    : QObject(parent), m_http(std::make_unique<QHttpServer>()),
+      m_replies(std::make_unique<DealershipReplies>(this))
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpStandIn::accept);
+    // No fixed routes: scripts are matched at run time, so every request takes the fallback handler.
+    m_http->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        handle(request, std::move(responder));
+    });
 }
 
 HttpStandIn::~HttpStandIn()
@@ -170,37 +132,42 @@ HttpStandIn::~HttpStandIn()
 
 bool HttpStandIn::listen(const QHostAddress &address, quint16 port)
 {
-    if (!m_server.listen(address, port)) {
-        m_error = m_server.errorString();
+    close();
+    delete m_server;
+    auto server = std::make_unique<QTcpServer>();
+    if (!server->listen(address, port)) {
+        m_error = server->errorString();
         return false;
     }
+    m_server = server.release();
+    m_http->bind(m_server); // takes it as a child
     return true;
 }
 
 void HttpStandIn::close()
 {
-    m_server.close();
-    const auto connections = m_connections;
-    for (const auto &connection : connections) {
-        if (connection->socket)
-            connection->socket->abort();
-    }
-    m_connections.clear();
+    if (!m_server)
+        return;
+    m_server->close();
+    // The accepted connections are the listening server's children.
+    const auto sockets = m_server->findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets)
+        socket->abort();
 }
 
 bool HttpStandIn::isListening() const
 {
-    return m_server.isListening();
+    return m_server && m_server->isListening();
 }
 
 QHostAddress HttpStandIn::address() const
 {
-    return m_server.serverAddress();
+    return m_server ? m_server->serverAddress() : QHostAddress();
 }
 
 quint16 HttpStandIn::port() const
 {
-    return m_server.serverPort();
+    return m_server ? m_server->serverPort() : quint16(0);
 }
 
 QString HttpStandIn::serverAddress() const
@@ -270,99 +237,37 @@ void HttpStandIn::clearRequests()
     m_requests.clear();
 }
 
-void HttpStandIn::accept()
+void HttpStandIn::handle(const QHttpServerRequest &serverRequest, QHttpServerResponder &&responder)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        auto connection = std::make_shared<Connection>();
-        connection->socket = socket;
-        m_connections.insert(socket, connection);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            const auto found = m_connections.constFind(socket);
-            if (found != m_connections.constEnd())
-                readFrom(found->get());
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
-    }
-}
+    const Request request = HttpRequestParser::parse(serverRequest);
+    m_requests.append(request);
+    Q_EMIT requestReceived(request);
+    const Reply reply = replyFor(request);
 
-void HttpStandIn::dropConnection(QTcpSocket *socket)
-{
-    m_connections.remove(socket);
-    socket->deleteLater();
-}
-
-void HttpStandIn::readFrom(Connection *connection)
-{
-    if (!connection->socket)
-        return;
-    connection->parser.feed(connection->socket->readAll());
-    while (!connection->busy && !connection->closing) {
-        bool bad = false;
-        std::optional<Request> request = connection->parser.next(&bad);
-        if (bad) {
-            send(connection, Reply::raw("bad request", "text/plain", 400), true);
+    // The reply leaves from the event loop, after Qt has finished with this request, and only while
+    // its connection is still open: a client may hang up during a delay.
+    QPointer<QTcpSocket> socket = responder.socket();
+    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QTimer::singleShot(std::max(reply.delayMs, 0), socket, [socket, pending, reply] {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (reply.drop) {
+            socket->abort();
             return;
         }
-        if (!request)
-            return;
-        m_requests.append(*request);
-        Q_EMIT requestReceived(*request);
-        answer(connection, *request);
-    }
-}
-
-void HttpStandIn::answer(Connection *connection, const Request &request)
-{
-    const Reply reply = replyFor(request);
-    const bool close = sameName(request.header("connection"), "close");
-    if (reply.delayMs <= 0) {
-        send(connection, reply, close);
-        return;
-    }
-    connection->busy = true;
-    QTcpSocket *socket = connection->socket;
-    QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, close] {
-        const auto found = m_connections.constFind(socket);
-        if (found == m_connections.constEnd())
-            return;
-        Connection *current = found->get();
-        current->busy = false;
-        send(current, reply, close);
-        // Requests that arrived meanwhile.
-        readFrom(current);
+        pending->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+        bool hasType = false;
+        for (const Header &header : reply.headers) {
+            if (sameName(header.first, "content-length"))
+                continue;
+            hasType = hasType || sameName(header.first, "content-type");
+            pending->writeHeader(header.first, header.second);
+        }
+        if (!hasType)
+            pending->writeHeader("Content-Type", "application/json;charset=UTF-8");
+        pending->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        pending->writeBody(reply.body);
     });
-}
-
-void HttpStandIn::send(Connection *connection, const Reply &reply, bool close)
-{
-    QTcpSocket *socket = connection->socket;
-    if (!socket)
-        return;
-    if (reply.drop) {
-        connection->closing = true;
-        socket->abort();
-        return;
-    }
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    bool hasType = false;
-    for (const Header &header : reply.headers) {
-        if (sameName(header.first, "content-length"))
-            continue;
-        hasType = hasType || sameName(header.first, "content-type");
-        head += header.first + ": " + header.second + "\r\n";
-    }
-    if (!hasType)
-        head += "Content-Type: application/json;charset=UTF-8\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    if (close)
-        head += "Connection: close\r\n";
-    head += "\r\n";
-    socket->write(head + reply.body);
-    if (close) {
-        connection->closing = true;
-        socket->disconnectFromHost();
-    }
 }
 
 HttpStandIn::Reply HttpStandIn::replyFor(const Request &request)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,11 +15,13 @@
 #include <memory>
 
 class DealershipReplies;
-class QTcpSocket;
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
 
-// The dealership server's HTTP side on a loopback address: plain HTTP/1.1 with keep-alive, every
-// request recorded, every path answered with a plausible reply unless a test scripted another.
-// Lives on the thread that made it; its sockets and timers run there.
+// The dealership server's HTTP side on a loopback address: Qt HTTP Server parses the requests and
+// keeps the connections; every request is recorded, every path answered with a plausible reply
+// unless a test scripted another. Lives on the thread that made it; its sockets and timers run there.
 class HttpStandIn final : public QObject
 {
     Q_OBJECT
@@ -117,19 +118,13 @@ Q_SIGNALS:
     void requestReceived(const HttpStandIn::Request &request);
 
 private:
-    struct Connection;
-
-    void accept();
-    void readFrom(Connection *connection);
-    void answer(Connection *connection, const Request &request);
-    void send(Connection *connection, const Reply &reply, bool close);
+    void handle(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     [[nodiscard]] Reply replyFor(const Request &request);
-    void dropConnection(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    std::unique_ptr<QHttpServer> m_http;
+    QPointer<QTcpServer> m_server; // owned by m_http once bound; null before listen()
     QString m_error;
     QList<QPair<QString, Handler>> m_scripts;
     QList<Request> m_requests;
-    QHash<QTcpSocket *, std::shared_ptr<Connection>> m_connections;
     std::unique_ptr<DealershipReplies> m_replies;
 };

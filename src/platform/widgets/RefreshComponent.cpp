@@ -130,6 +130,23 @@ void RefreshComponent::pointerReleased()
 
 bool RefreshComponent::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only these events matter. Looking at the type first also leaves the list alone while it is
+    // being destroyed: its viewport still sends events from the base class destructor, when the
+    // list is no longer a scroll area.
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
     if (!m_list)
         return QWidget::eventFilter(watched, event);
     if (watched == m_list.data()) {
