@@ -9,7 +9,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+
+class QLabel;
+class ViewController;
 
 // The application's utility class: the stored server address, the password digest, safe reads of
 // parsed replies, compact JSON, the alert sound and the device information; further dates, texts,
@@ -135,4 +140,64 @@ public:
     [[nodiscard]] static QString computeHashForData(const QByteArray &bytes);
     // Of the file's content, read as a stream; none when no file can be read at the URL's path.
     [[nodiscard]] static std::optional<QString> computeHashForFile(const QUrl &url);
+
+    // --- Random values and identifiers (SvUDIDTools+Identifiers.cpp) ----------------------------
+    // Drawn from the system's cryptographically secure source; no two calls share a seed.
+
+    // 16 distinct characters of "0-9A-Z".
+    [[nodiscard]] static QString randomKey();
+    // n random decimal digits ("" when n < 1); six without an argument.
+    [[nodiscard]] static QString generateTradeNO(int n = 6);
+    // A new UUID, 36 lower-case characters with hyphens.
+    [[nodiscard]] static QString uuidString();
+    // An 18-character test identity number with a valid check character.
+    [[nodiscard]] static QString TestIDcard();
+    // The marketing name of a phone model from its machine identifier ("iPhone10,3" is "iPhoneX"), or
+    // "未知iphone几代"; by default of the identifier this machine reports.
+    [[nodiscard]] static QString getIphoneNum();
+    [[nodiscard]] static QString getIphoneNum(const QString &machine);
+
+    // --- Device and network queries (SvUDIDTools+DeviceQueries.cpp) ----------------------------
+
+    static constexpr const char *kNoMacAddress = "02:00:00:00:00:00";
+    static constexpr quint16 kMulticastDnsPort = 5353;
+    // The MAC address that the device's own multicast DNS responder names for the Wi-Fi address, or
+    // kNoMacAddress. Worker thread only: it waits up to a second for the answer; on the GUI thread it
+    // sends nothing and gives kNoMacAddress.
+    [[nodiscard]] static QString getMacAddress();
+    // The same query to the responder at ipv4:port.
+    [[nodiscard]] static QString getMacAddress(const QString &ipv4, quint16 port,
+                                               std::chrono::seconds timeout = std::chrono::seconds(1));
+    // The first IPv4 address of the named interface, dotted-decimal.
+    [[nodiscard]] static std::optional<QString> currentIPAddressOf(const QString &interfaceName);
+    // An address in network byte order as dotted-decimal text.
+    [[nodiscard]] static std::optional<QString> IPv4Ntop(quint32 address);
+    // Dotted-decimal text as an address in network byte order; all 32 bits set when it is none.
+    [[nodiscard]] static quint32 IPv4Pton(const QString &text);
+    // Whether the device can authenticate its owner; this platform has no such facility.
+    [[nodiscard]] static bool canEvaluatePolicy();
+    // Plays the second sound ("aa.mp3") twice, like playMp3().
+    static void playvoice();
+
+    // --- Stored settings and screens (SvUDIDTools+Session.cpp, SvUDIDTools+Screens.cpp) ---------
+    // Main thread.
+
+    // Sets "isLogin" and "remember" to false and deletes "passWord" from the desktop's secret store.
+    // done (optional) learns when the store has answered: whether the password is gone (true also
+    // when there was none) and the store's error text otherwise.
+    static void SessionOut(std::function<void(bool deleted, const QString &error)> done = {});
+    // Removes "rnkey", "schemes" and "jumpvalidId" and writes the user defaults at once.
+    static void DeleteOtherAppScheme();
+    // Whether a file of that plain name (no folders) exists in the documents folder.
+    [[nodiscard]] static bool isPlistFileExists(const QString &fileName);
+    // The screen the user sees: the root followed through navigation stacks and presented screens.
+    [[nodiscard]] static ViewController *currentViewController();
+    // Presents, animated, an alert "提示" with the message and one cancel button "确定" on vc.
+    static void ShowAlertWarn(const QString &message, ViewController *vc);
+    // Sets the text with the line spacing, keeping the label's wrapping and alignment.
+    static void setLineSpace(qreal lineSpace, const QString &text, QLabel *label);
+
+    // The secret store's service name and the key of the remembered password.
+    static constexpr const char *kSecureStoreService = "padsign";
+    static constexpr const char *kPasswordKey = "passWord";
 };
