@@ -4,6 +4,29 @@
 
 namespace {
 
+const char *errorName(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::NoError:
+        return "NoError";
+    case QKeychain::EntryNotFound:
+        return "EntryNotFound";
+    case QKeychain::CouldNotDeleteEntry:
+        return "CouldNotDeleteEntry";
+    case QKeychain::AccessDeniedByUser:
+        return "AccessDeniedByUser";
+    case QKeychain::AccessDenied:
+        return "AccessDenied";
+    case QKeychain::NoBackendAvailable:
+        return "NoBackendAvailable";
+    case QKeychain::NotImplemented:
+        return "NotImplemented";
+    case QKeychain::OtherError:
+        break;
+    }
+    return "OtherError";
+}
+
 // Starts the job; it deletes itself after reporting.
 void run(QKeychain::Job *job, bool missingIsFine, std::function<void(const SecureStore::Result &)> done)
 {
@@ -16,7 +39,9 @@ void run(QKeychain::Job *job, bool missingIsFine, std::function<void(const Secur
                          result.ok = error == QKeychain::NoError ||
                                      (missingIsFine && error == QKeychain::EntryNotFound);
                          if (!result.ok)
-                             result.error = finished->errorString();
+                             // The library's text alone is often just "Unknown error": the kind goes first.
+                             result.error = QLatin1String(errorName(error)) + QLatin1String(": ") +
+                                            finished->errorString();
                          if (done)
                              done(result);
                      });

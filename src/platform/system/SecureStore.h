@@ -13,7 +13,7 @@ public:
     struct Result
     {
         bool ok = false;
-        QString error; // the store's own text when not ok
+        QString error; // when not ok: the library's kind of error and its text, "OtherError: Unknown error"
     };
 
     // Deletes the entry; an entry that is not there counts as deleted.
