@@ -6,10 +6,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <cstdio>
 #include <future>
+
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -116,6 +120,43 @@ private:
     QList<QByteArray> m_queries;
 };
 
+// What the process writes to standard error while the scope lives.
+class StandardErrorCapture final
+{
+public:
+    StandardErrorCapture()
+    {
+        QVERIFY(m_file.open());
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
 // Runs the query on a worker thread while the main thread serves the responder.
 QString queryOnWorker(quint16 port, qint64 *elapsedMs = nullptr)
 {
@@ -143,53 +184,78 @@ private Q_SLOTS:
     {
         QTest::addColumn<Script>("script");
         QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("errorLine");
         const QString none = QLatin1String(SvUDIDTools::kNoMacAddress);
 
         QTest::newRow("one record, compressed names")
             << answering({record(kServiceName, kPtr, labels("f0:99:bf:12:34:56@fe80::1", kServiceName))})
-            << "f0:99:bf:12:34:56";
+            << "f0:99:bf:12:34:56"
+            << "";
         QTest::newRow("a later record replaces an earlier one")
             << answering({record(kServiceName, kPtr, labels("aa:aa:aa:aa:aa:aa@a", kServiceName)),
                           record(kServiceName, kPtr, labels("bb:bb:bb:bb:bb:bb@b", kServiceName))})
-            << "bb:bb:bb:bb:bb:bb";
+            << "bb:bb:bb:bb:bb:bb"
+            << "";
         QTest::newRow("owner written out in full")
             << answering({record(labels("_apple-mobdev2._tcp.local"), kPtr, labels("0a:0b:0c:0d:0e:0f@x"))})
-            << "0a:0b:0c:0d:0e:0f";
+            << "0a:0b:0c:0d:0e:0f"
+            << "";
         QTest::newRow("label without @ is taken whole")
             << answering({record(kServiceName, kPtr, labels("12:34:56:78:9a:bc", kServiceName))})
-            << "12:34:56:78:9a:bc";
+            << "12:34:56:78:9a:bc"
+            << "";
         QTest::newRow("text record skipped")
             << answering({record(kServiceName, kTxt, QByteArray("\x05hello", 6)),
                           record(kServiceName, kPtr, labels("01:02:03:04:05:06@c", kServiceName))})
-            << "01:02:03:04:05:06";
+            << "01:02:03:04:05:06"
+            << "";
         QTest::newRow("other owner ignored")
-            << answering({record(labels("_other._tcp.local"), kPtr, labels("01:02:03:04:05:06@c"))}) << none;
+            << answering({record(labels("_other._tcp.local"), kPtr, labels("01:02:03:04:05:06@c"))}) << none
+            << "";
         // Header 12 + question 31 = 43: the first record's owner takes 19 bytes and its fixed part 10,
         // so its target begins at 72. The second record's target only points there.
         QTest::newRow("target that points into another record")
             << answering(
                    {record(labels("_other._tcp.local"), kPtr, labels("11:22:33:44:55:66@d", kServiceName)),
                     record(kServiceName, kPtr, pointerTo(72))})
-            << "11:22:33:44:55:66";
+            << "11:22:33:44:55:66"
+            << "";
         QTest::newRow("target that points at itself")
             << answering({record(labels("_other._tcp.local"), kPtr, labels("x")),
                           record(kServiceName, kPtr, pointerTo(43 + 19 + 10 + 3 + 2 + 10))})
-            << none;
+            << none << "";
         QTest::newRow("record longer than the message")
             << answering({record(kServiceName, kPtr, labels("f0:99:bf:12:34:56@e", kServiceName), 400)})
-            << none;
-        QTest::newRow("no answer records") << answering({}) << none;
-        QTest::newRow("name error") << answering({}, 3) << none;
+            << none << "ns_initparse(): Message too long";
+        QTest::newRow("no answer records")
+            << answering({}) << none << "res_search(): No address associated with name";
+        QTest::newRow("name error") << answering({}, 3) << none << "res_search(): Unknown host";
         QTest::newRow("no reply at all")
-            << Script([](const QByteArray &, const QByteArray &) { return QByteArray(); }) << none;
+            << Script([](const QByteArray &, const QByteArray &) { return QByteArray(); }) << none
+            << "res_search(): Host name lookup failure";
     }
     void macAddressFromTheResponder()
     {
         QFETCH(Script, script);
         QFETCH(QString, mac);
+        QFETCH(QString, errorLine);
         Responder responder(script);
         qint64 elapsed = 0;
+        StandardErrorCapture standardError;
         QCOMPARE(queryOnWorker(responder.port(), &elapsed), mac);
+        // The resolver's reason comes from the C library (in English under the C locale); one line each.
+        const QString written = standardError.text();
+        if (errorLine.isEmpty()) {
+            QCOMPARE(written, QString());
+        } else {
+            const QString prefix = errorLine.left(errorLine.indexOf(QLatin1String(": ")) + 2);
+            QVERIFY2(written.startsWith(prefix) && written.endsWith(QLatin1Char('\n')) &&
+                         written.count(QLatin1Char('\n')) == 1,
+                     qPrintable(written));
+            if (QLocale::system().language() == QLocale::C ||
+                QLocale::system().language() == QLocale::English)
+                QCOMPARE(written, errorLine + QLatin1Char('\n'));
+        }
         // One question, PTR in class IN, no search domains tried after it.
         QCOMPARE(responder.queries().size(), 1);
         QCOMPARE(questionOf(responder.queries().first()),
