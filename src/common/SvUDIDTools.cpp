@@ -1,9 +1,9 @@
 #include "common/SvUDIDTools.h"
 
 #include "network/ApiUrls.h"
+#include "platform/network/NetworkInterfaces.h"
 #include "platform/system/Device.h"
 #include "platform/system/DeviceIdentifier.h"
-#include "platform/network/NetworkInterfaces.h"
 #include "platform/system/SystemSound.h"
 #include "platform/system/UserDefaults.h"
 

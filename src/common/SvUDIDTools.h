@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -11,15 +13,24 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
+class QLabel;
+class ViewController;
+
 // The application's utility class: the stored server address, the password digest, safe reads of
-// parsed replies, compact JSON, the alert sound and the device information.
+// parsed replies, compact JSON, the alert sound and the device information; further dates, texts,
+// digests, identifiers and device queries that nothing in the application calls yet.
+// Each group is implemented in its own file: SvUDIDTools+<Group>.cpp.
 // Thread-safe (the alert sound plays on the main thread).
 class SvUDIDTools final
 {
 public:
     SvUDIDTools() = delete;
+
+    // --- Server address, password digest, replies, device information -------------------------
 
     // The stored server address as the user typed it, or "" when none is stored.
     [[nodiscard]] static QString getSocketAddress();
@@ -96,4 +107,148 @@ public:
     // The user-defaults key naming the interface that counts as Wi-Fi; without it the first
     // wireless interface counts.
     static constexpr const char *kWifiInterfaceKey = "wifiinterface";
+
+    // --- Dates and times (SvUDIDTools+Dates.cpp) ------------------------------------------------
+    // Patterns are Unicode (LDML) date patterns, read strictly: the whole text must match and every
+    // field must lie in its range. The device's locale is QLocale()'s, its time zone the system's.
+    // Functions that depend on the present take it as an argument that defaults to now.
+
+    // Milliseconds since 1970 of "yyyy-MM-dd HH:mm:ss" in the device's zone; 0 when it does not parse.
+    [[nodiscard]] static qint64 TimeToLont(const QString &text);
+    // Seconds since 1970 plus the device zone's offset from GMT at that moment, truncated.
+    [[nodiscard]] static double LongNow(const QDateTime &now = QDateTime::currentDateTime());
+    [[nodiscard]] static double NSdateInterger(const QDateTime &now = QDateTime::currentDateTime());
+    // Whether NSdateInterger() is at most 15 seconds after t.
+    [[nodiscard]] static bool isTimeOutLocation(double t,
+                                                const QDateTime &now = QDateTime::currentDateTime());
+    // Seconds since 1970 of today's GMT date at the time "HH:mm:ss" in GMT; 0 when it does not parse.
+    [[nodiscard]] static double LongEndTime(const QString &time,
+                                            const QDateTime &now = QDateTime::currentDateTime());
+    // "yyyy年MM月dd日 EEEE HH:mm" in the device's locale and zone.
+    [[nodiscard]] static QString stringFromDate(const QDateTime &date);
+    // "yyyy年MM月dd日 EEEE HH:mm" read in UTC, written "yyyy-MM-dd HH:mm:ss" in UTC.
+    [[nodiscard]] static std::optional<QString> Stringformatime(const QString &text);
+    // The current and the previous month, "yyyy-MM".
+    [[nodiscard]] static QString stringNowMonth(const QDateTime &now = QDateTime::currentDateTime());
+    [[nodiscard]] static QString LastMonth(const QDateTime &now = QDateTime::currentDateTime());
+    // Whole seconds since 1970 as decimal text.
+    [[nodiscard]] static QString getNowTimeTimestamp(const QDateTime &now = QDateTime::currentDateTime());
+    [[nodiscard]] static std::optional<QDateTime> coverToDateWith(const QString &text, const QString &format);
+    [[nodiscard]] static QString coverToDateWithDate(const QDateTime &date, const QString &format);
+    // The text read with the input pattern and written with the output pattern.
+    [[nodiscard]] static std::optional<QString>
+    coverToTimeFormatStringWithFormatingSting(const QString &outputFormat, const QString &text,
+                                              const QString &inputFormat);
+    // 1 when a is earlier than b, -1 when later, 0 when equal or when either does not parse.
+    [[nodiscard]] static int compareDate(const QString &a, const QString &b, const QString &format);
+    // Whether an identity document is valid today: "yyyyMMdd-yyyyMMdd" or "yyyyMMdd-长期".
+    [[nodiscard]] static bool DataValidityTime(const QString &validity,
+                                               const QDate &today = QDate::currentDate());
+
+    // --- Texts (SvUDIDTools+Texts.cpp) ------------------------------------------------------------
+
+    // "key=value" pairs, both escaped with escapeString(), joined by "&", in the map's order.
+    [[nodiscard]] static QString getFormDataString(const QVariantMap &dictionary);
+    // URL percent-escaping of the UTF-8 text, then "&", "?", "=", "+" and ";" escaped too.
+    [[nodiscard]] static QString escapeString(const QString &text);
+    // Every occurrence replaced; a null or empty search text leaves the text as it is.
+    [[nodiscard]] static QString replace(const QString &text, const QString &lookFor,
+                                         const QString &replaceWith);
+    // "key=value" pairs joined by "&", keys in ascending order with digit runs compared by value; a
+    // nested map is written as its own pairs. Nothing is escaped.
+    [[nodiscard]] static QString stringWithDict(const QVariantMap &dictionary);
+    [[nodiscard]] static QString removeSpaceAndNewline(const QString &text);
+    // The value, or "-" for an absent key, a JSON null or the empty text.
+    [[nodiscard]] static QJsonValue StringForSomeTagSTAG(const QJsonObject &dictionary, const QString &key);
+    // The value, or none for an absent key or a JSON null.
+    [[nodiscard]] static std::optional<QJsonValue> dictionForSomeTag(const QJsonObject &dictionary,
+                                                                     const QString &key);
+    // True for an absent (undefined) value and for JSON null; the empty text is not empty.
+    [[nodiscard]] static bool IsEmpty(const QJsonValue &object);
+    // The characters at positions 3 to 6 replaced by "****"; shorter texts unchanged.
+    [[nodiscard]] static QString phoneStar(const QString &text);
+    // For 18 characters, the characters at positions 6 to 13 replaced by "********".
+    [[nodiscard]] static QString IDNumberStar(const QString &text);
+    // Whether the text is a 15-digit or an 18-character identity number in form.
+    [[nodiscard]] static bool checkUserIdCard(const QString &text);
+    [[nodiscard]] static bool stringContainsEmoji(const QString &text);
+    // The text without its emoji, every other character kept in order.
+    [[nodiscard]] static QString converStrEmoji(const QString &text);
+    // The text without its characters U+10000 to U+3FFFF.
+    [[nodiscard]] static QString filterEmoji(const QString &text);
+    // The parsed object or array; none for a text that does not parse.
+    [[nodiscard]] static std::optional<QJsonValue> dictionaryWithJsonString(const QString &json);
+    // Two lower-case hex digits per byte.
+    [[nodiscard]] static QString DataToHexStr(const QByteArray &bytes);
+    // Hex digits to bytes (an odd first digit stands alone); none for empty text or a non-hex character.
+    [[nodiscard]] static std::optional<QByteArray> convertHexStrToData(const QString &hex);
+
+    // --- Digests: MD5 in lower-case hex (SvUDIDTools+Digests.cpp) ---------------------------------
+
+    // Of the UTF-8 bytes up to a first zero byte.
+    [[nodiscard]] static QString md532BitLower(const QString &text);
+    [[nodiscard]] static QString computeHashForString(const QString &text);
+    [[nodiscard]] static QString computeHashForData(const QByteArray &bytes);
+    // Of the file's content, read as a stream; none when no file can be read at the URL's path.
+    [[nodiscard]] static std::optional<QString> computeHashForFile(const QUrl &url);
+
+    // --- Random values and identifiers (SvUDIDTools+Identifiers.cpp) ----------------------------
+    // Drawn from the system's cryptographically secure source; no two calls share a seed.
+
+    // 16 distinct characters of "0-9A-Z".
+    [[nodiscard]] static QString randomKey();
+    // n random decimal digits ("" when n < 1); six without an argument.
+    [[nodiscard]] static QString generateTradeNO(int n = 6);
+    // A new UUID, 36 lower-case characters with hyphens.
+    [[nodiscard]] static QString uuidString();
+    // An 18-character test identity number with a valid check character.
+    [[nodiscard]] static QString TestIDcard();
+    // The marketing name of a phone model from its machine identifier ("iPhone10,3" is "iPhoneX"), or
+    // "未知iphone几代"; by default of the identifier this machine reports.
+    [[nodiscard]] static QString getIphoneNum();
+    [[nodiscard]] static QString getIphoneNum(const QString &machine);
+
+    // --- Device and network queries (SvUDIDTools+DeviceQueries.cpp) ----------------------------
+
+    static constexpr const char *kNoMacAddress = "02:00:00:00:00:00";
+    static constexpr quint16 kMulticastDnsPort = 5353;
+    // The MAC address that the device's own multicast DNS responder names for the Wi-Fi address, or
+    // kNoMacAddress. Worker thread only: it waits up to a second for the answer; on the GUI thread it
+    // sends nothing and gives kNoMacAddress.
+    [[nodiscard]] static QString getMacAddress();
+    // The same query to the responder at ipv4:port.
+    [[nodiscard]] static QString getMacAddress(const QString &ipv4, quint16 port,
+                                               std::chrono::seconds timeout = std::chrono::seconds(1));
+    // The first IPv4 address of the named interface, dotted-decimal.
+    [[nodiscard]] static std::optional<QString> currentIPAddressOf(const QString &interfaceName);
+    // An address in network byte order as dotted-decimal text.
+    [[nodiscard]] static std::optional<QString> IPv4Ntop(quint32 address);
+    // Dotted-decimal text as an address in network byte order; all 32 bits set when it is none.
+    [[nodiscard]] static quint32 IPv4Pton(const QString &text);
+    // Whether the device can authenticate its owner; this platform has no such facility.
+    [[nodiscard]] static bool canEvaluatePolicy();
+    // Plays the second sound ("aa.mp3") twice, like playMp3().
+    static void playvoice();
+
+    // --- Stored settings and screens (SvUDIDTools+Session.cpp, SvUDIDTools+Screens.cpp) ---------
+    // Main thread.
+
+    // Sets "isLogin" and "remember" to false and deletes "passWord" from the desktop's secret store.
+    // done (optional) learns when the store has answered: whether the password is gone (true also
+    // when there was none) and the store's error text otherwise.
+    static void SessionOut(std::function<void(bool deleted, const QString &error)> done = {});
+    // Removes "rnkey", "schemes" and "jumpvalidId" and writes the user defaults at once.
+    static void DeleteOtherAppScheme();
+    // Whether a file of that plain name (no folders) exists in the documents folder.
+    [[nodiscard]] static bool isPlistFileExists(const QString &fileName);
+    // The screen the user sees: the root followed through navigation stacks and presented screens.
+    [[nodiscard]] static ViewController *currentViewController();
+    // Presents, animated, an alert "提示" with the message and one cancel button "确定" on vc.
+    static void ShowAlertWarn(const QString &message, ViewController *vc);
+    // Sets the text with the line spacing, keeping the label's wrapping and alignment.
+    static void setLineSpace(qreal lineSpace, const QString &text, QLabel *label);
+
+    // The secret store's service name and the key of the remembered password.
+    static constexpr const char *kSecureStoreService = "padsign";
+    static constexpr const char *kPasswordKey = "passWord";
 };

@@ -4,6 +4,8 @@
 
 #include <QSysInfo>
 
+#include <sys/utsname.h>
+
 namespace {
 
 Device::Profile &currentProfile()
@@ -57,6 +59,14 @@ QString Device::model()
 QString Device::name()
 {
     return QSysInfo::machineHostName();
+}
+
+QString Device::machine()
+{
+    utsname system{};
+    if (uname(&system) != 0)
+        return {};
+    return QString::fromLocal8Bit(system.machine);
 }
 
 bool Device::isPhone()

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] static QString model();
     // The host's name stands in for the device's user-visible name.
     [[nodiscard]] static QString name();
+    // The hardware identifier the system reports (uname's machine field, e.g. "x86_64").
+    [[nodiscard]] static QString machine();
     [[nodiscard]] static bool isPhone();
 };
 
