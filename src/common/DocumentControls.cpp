@@ -68,7 +68,8 @@ DocumentControls::BottomBar DocumentControls::bottomBar(QWidget *parent)
     signbtn->setBackgroundImage(Image::named(QStringLiteral("signnormal")), Button::Normal);
     signbtn->setBackgroundImage(Image::named(QStringLiteral("signselect")), Button::Highlighted);
     const qreal signWidth = Screen::w(90, 120);
-    signbtn->setGeometry(QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
+    signbtn->setGeometry(
+        QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
 
     bar->show();
     return controls;

@@ -45,7 +45,7 @@ protected:
 
 private:
     QPointF m_point;
-    QLabel *m_label = nullptr;  // child
+    QLabel *m_label = nullptr;   // child
     ImageView *m_icon = nullptr; // child
     quint64 m_entryId = 0;
 };

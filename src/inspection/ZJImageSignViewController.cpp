@@ -203,7 +203,6 @@ void ZJImageSignViewController::viewDidDisappear(bool animated)
 {
     // A rebuild still waiting belongs to a screen nobody sees any more.
     m_left = true;
-    ++m_rebuild;
     KQViewController::viewDidDisappear(animated);
 }
 
@@ -226,6 +225,7 @@ void ZJImageSignViewController::loaded(const QJsonValue &documents)
 {
     if (!documents.isArray())
         return;
+    m_everLoaded = true;
     m_pdfarry = documents.toArray();
     m_array.clear();
     m_updatearry.clear();
@@ -279,6 +279,7 @@ void ZJImageSignViewController::createAllEmptyPagesForScrollView()
     }
     m_pages.clear();
     const quint64 generation = ++m_rebuild;
+    m_rebuildPending = true;
     Dispatch::after(kRebuildDelayMs, this, [this, generation] { buildPages(generation); });
 }
 
@@ -286,6 +287,7 @@ void ZJImageSignViewController::buildPages(quint64 generation)
 {
     if (generation != m_rebuild || m_left)
         return;
+    m_rebuildPending = false;
     const qreal W = Screen::width();
     const qreal H = Screen::height();
     m_scroll->setContentSize(QSizeF(W, H * m_array.size()));
@@ -355,6 +357,11 @@ void ZJImageSignViewController::placeMark(QPointF point)
     const QSizeF screen = Screen::bounds().size();
     if (!isInsidePage(point, screen)) {
         KQHUDShowInfo(kOutOfBounds);
+        return;
+    }
+    // Before the documents are in, or while the stack waits for its rebuild, there is no page yet.
+    if (!m_everLoaded || m_rebuildPending) {
+        KQHUDShowInfo(kPagesNotReady);
         return;
     }
     if (m_array.isEmpty()) {

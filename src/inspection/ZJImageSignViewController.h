@@ -35,11 +35,11 @@ public:
     // One placed mark. The texts are what the submit request sends.
     struct MarkEntry
     {
-        quint64 id = 0;              // identifies the entry for its mark views
-        QJsonValue workorder_fileid; // the document's file id as the load reply had it
-        QString numpage;             // page index from 0
-        QString XX;                  // horizontal position / page width, "%f"
-        QString YY;                  // top edge of the mark / page height, "%f"
+        quint64 id = 0;                  // identifies the entry for its mark views
+        QJsonValue workorder_fileid;     // the document's file id as the load reply had it
+        QString numpage;                 // page index from 0
+        QString XX;                      // horizontal position / page width, "%f"
+        QString YY;                      // top edge of the mark / page height, "%f"
         QPointer<SignMarkView> signview; // the view made when the mark was placed; gone with its page
     };
 
@@ -120,13 +120,15 @@ private:
     int m_current = 0;
     int m_currentPage = 0;
     quint64 m_nextEntryId = 1;
-    quint64 m_rebuild = 0; // generation of the latest rebuild; older ones are stale
-    bool m_left = false;   // disappeared and not shown again
+    quint64 m_rebuild = 0;         // generation of the latest rebuild; older ones are stale
+    bool m_everLoaded = false;     // a load has succeeded
+    bool m_rebuildPending = false; // the page views are about to be remade
+    bool m_left = false;           // disappeared and not shown again
     QList<QPointer<STImageVIew>> m_pages;
 
-    ScrollView *m_scroll = nullptr;                     // child
-    QLabel *m_numlable = nullptr;                       // child of the bottom bar
-    Button *m_signbtn = nullptr;                        // child of the bottom bar
+    ScrollView *m_scroll = nullptr;                       // child
+    QLabel *m_numlable = nullptr;                         // child of the bottom bar
+    Button *m_signbtn = nullptr;                          // child of the bottom bar
     ActivityIndicatorView *m_activityIndicator = nullptr; // child
-    LongPressGestureRecognizer *m_longPress = nullptr;  // owned by this screen
+    LongPressGestureRecognizer *m_longPress = nullptr;    // owned by this screen
 };

@@ -44,9 +44,9 @@ void DocumentViewController::viewWillDisappear(bool animated)
 
 Button *DocumentViewController::addBackButton(BackButtonCorner corner)
 {
-    Button *button = DocumentControls::backButton(
-        this, corner == BackButtonCorner::TopLeft ? DocumentControls::Corner::TopLeft
-                                                  : DocumentControls::Corner::BottomLeft);
+    Button *button = DocumentControls::backButton(this, corner == BackButtonCorner::TopLeft
+                                                            ? DocumentControls::Corner::TopLeft
+                                                            : DocumentControls::Corner::BottomLeft);
     connect(button, &Button::clicked, this, [this] { backaction(); });
     return button;
 }

@@ -5,7 +5,14 @@
 LongPressGestureRecognizer::LongPressGestureRecognizer(QWidget *view) : GestureRecognizer(view)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { elapse(now()); });
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const qint64 time = now();
+        elapse(time);
+        // A timer may fire a little early: wait for the rest.
+        if (m_pressed && state() == State::Possible)
+            m_timer.start(int(qMax<qint64>(1, m_pressTime + m_minimumMs - time)));
+    });
 }
 
 void LongPressGestureRecognizer::press(QPointF position, qint64 timeMs)
