@@ -2,18 +2,15 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QUrl>
 
-class QNetworkReply;
-
-// A plain download of one image that keeps nothing: no cache is read or written. The bytes arrive
-// on the main thread; decoding runs on a pool thread, scaled down there to fit maxPixels when the
-// image is larger (a big scan then costs the main thread nothing when it is painted), and the result
-// comes back on the main thread. The download starts when it is made; destroying it (or its parent)
-// cancels it, and nothing is reported after that.
-// Main thread (decode() is thread-safe).
+// A plain download of one image that keeps nothing: no cache is read or written. The bytes are
+// read on the downloads' own thread; decoding runs on a pool thread at idle priority, scaled down
+// there to fit maxPixels when the image is larger (a big scan then costs the main thread nothing when
+// it is painted), and the result comes back on the main thread. The download starts when it is made;
+// destroying it (or its parent) cancels it, and nothing is reported after that. Main thread (decode() is
+// thread-safe).
 class ImageDownload final : public QObject
 {
     Q_OBJECT
@@ -34,11 +31,11 @@ Q_SIGNALS:
     void finished(const QImage &image);
 
 private:
-    void received();
     void report(const QImage &image);
 
     QUrl m_url;
     QSize m_maxPixels;
-    QPointer<QNetworkReply> m_reply; // owned by this download while it runs
+    quint64 m_id = 0;       // the download's number on the downloads' thread
+    bool m_running = false; // on the network, not yet reported
     bool m_done = false;
 };
