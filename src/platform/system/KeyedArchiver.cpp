@@ -1,0 +1,258 @@
+#include "platform/system/KeyedArchiver.h"
+
+#include <plist/plist.h>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr quint64 kArchiveVersion = 100000;
+const char *const kArchiverName = "NSKeyedArchiver";
+
+struct PlistFree
+{
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using Plist = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
+
+bool isText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+bool isInteger(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A new node for a value, or null for a kind an archive of this form does not hold.
+plist_t nodeFor(const QVariant &value)
+{
+    if (isText(value))
+        return plist_new_string(value.toString().toUtf8().constData());
+    if (value.typeId() == QMetaType::Bool)
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+        return plist_new_uint(value.toULongLong());
+    // Binary property lists keep negative integers as eight-byte two's complement.
+    if (isInteger(value))
+        return plist_new_uint(quint64(value.toLongLong()));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return plist_new_real(value.toDouble());
+    return nullptr;
+}
+
+QString stringOf(plist_t node)
+{
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(node, &length);
+    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
+}
+
+std::optional<quint64> uidOf(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_UID)
+        return std::nullopt;
+    uint64_t uid = 0;
+    plist_get_uid_val(node, &uid);
+    return uid;
+}
+
+// The scalar a node holds, or an invalid QVariant.
+QVariant scalarOf(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING:
+        return stringOf(node);
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    default:
+        return {};
+    }
+}
+
+class Reader
+{
+public:
+    explicit Reader(plist_t objects) : m_objects(objects) {}
+
+    // The entry of "$objects" a UID names, or null when it is out of range.
+    [[nodiscard]] plist_t object(quint64 uid) const
+    {
+        if (uid >= plist_array_get_size(m_objects))
+            return nullptr;
+        return plist_array_get_item(m_objects, uint32_t(uid));
+    }
+
+    // A value stored under a key of the root: a UID of a scalar or of a mutable string, or a scalar
+    // written in place.
+    [[nodiscard]] QVariant valueOf(plist_t node) const
+    {
+        const std::optional<quint64> uid = uidOf(node);
+        if (!uid)
+            return scalarOf(node);
+        if (*uid == 0) // "$null"
+            return {};
+        plist_t target = object(*uid);
+        if (!target)
+            return {};
+        if (plist_get_node_type(target) == PLIST_DICT) {
+            plist_t text = plist_dict_get_item(target, "NS.string");
+            if (text && plist_get_node_type(text) == PLIST_STRING)
+                return stringOf(text);
+            return {};
+        }
+        return scalarOf(target);
+    }
+
+    [[nodiscard]] std::optional<QStringList> classesOf(plist_t root) const
+    {
+        plist_t record = object(uidOf(plist_dict_get_item(root, "$class")).value_or(0));
+        if (!record || plist_get_node_type(record) != PLIST_DICT)
+            return std::nullopt;
+        plist_t name = plist_dict_get_item(record, "$classname");
+        if (!name || plist_get_node_type(name) != PLIST_STRING)
+            return std::nullopt;
+        QStringList classes{stringOf(name)};
+        plist_t chain = plist_dict_get_item(record, "$classes");
+        if (chain && plist_get_node_type(chain) == PLIST_ARRAY) {
+            for (uint32_t i = 0; i < plist_array_get_size(chain); ++i) {
+                plist_t entry = plist_array_get_item(chain, i);
+                if (plist_get_node_type(entry) == PLIST_STRING && stringOf(entry) != classes.first())
+                    classes.append(stringOf(entry));
+            }
+        }
+        return classes;
+    }
+
+private:
+    plist_t m_objects;
+};
+
+} // namespace
+
+QVariant KeyedArchiver::Object::value(const QString &key) const
+{
+    for (const auto &[name, value] : values) {
+        if (name == key)
+            return value;
+    }
+    return {};
+}
+
+QByteArray KeyedArchiver::archivedData(const Object &root)
+{
+    Plist objects(plist_new_array());
+    plist_array_append_item(objects.get(), plist_new_string("$null"));
+    plist_t rootNode = plist_new_dict();
+    plist_array_append_item(objects.get(), rootNode);
+    for (const auto &[key, value] : root.values) {
+        plist_t node = nodeFor(value);
+        if (!node)
+            continue;
+        plist_array_append_item(objects.get(), node);
+        plist_dict_set_item(rootNode, key.toUtf8().constData(),
+                            plist_new_uid(plist_array_get_size(objects.get()) - 1));
+    }
+    plist_t record = plist_new_dict();
+    plist_dict_set_item(record, "$classname", plist_new_string(root.className().toUtf8().constData()));
+    plist_t classes = plist_new_array();
+    for (const QString &name : root.classes)
+        plist_array_append_item(classes, plist_new_string(name.toUtf8().constData()));
+    plist_dict_set_item(record, "$classes", classes);
+    plist_array_append_item(objects.get(), record);
+    plist_dict_set_item(rootNode, "$class", plist_new_uid(plist_array_get_size(objects.get()) - 1));
+
+    Plist archive(plist_new_dict());
+    plist_dict_set_item(archive.get(), "$version", plist_new_uint(kArchiveVersion));
+    plist_dict_set_item(archive.get(), "$archiver", plist_new_string(kArchiverName));
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", plist_new_uid(1));
+    plist_dict_set_item(archive.get(), "$top", top);
+    plist_dict_set_item(archive.get(), "$objects", objects.release());
+
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(archive.get(), &bytes, &length);
+    QByteArray data(bytes, qsizetype(length));
+    plist_to_bin_free(bytes);
+    return data;
+}
+
+std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByteArray &data)
+{
+    if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max() ||
+        !plist_is_binary(data.constData(), uint32_t(data.size())))
+        return std::nullopt;
+    plist_t parsed = nullptr;
+    plist_from_bin(data.constData(), uint32_t(data.size()), &parsed);
+    const Plist archive(parsed);
+    if (!archive || plist_get_node_type(archive.get()) != PLIST_DICT)
+        return std::nullopt;
+
+    plist_t archiver = plist_dict_get_item(archive.get(), "$archiver");
+    if (!archiver || plist_get_node_type(archiver) != PLIST_STRING ||
+        stringOf(archiver) != QLatin1String(kArchiverName))
+        return std::nullopt;
+    plist_t objects = plist_dict_get_item(archive.get(), "$objects");
+    plist_t top = plist_dict_get_item(archive.get(), "$top");
+    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || !top ||
+        plist_get_node_type(top) != PLIST_DICT)
+        return std::nullopt;
+
+    const Reader reader(objects);
+    const std::optional<quint64> rootUid = uidOf(plist_dict_get_item(top, "root"));
+    plist_t root = rootUid && *rootUid != 0 ? reader.object(*rootUid) : nullptr;
+    if (!root || plist_get_node_type(root) != PLIST_DICT)
+        return std::nullopt;
+    std::optional<QStringList> classes = reader.classesOf(root);
+    if (!classes)
+        return std::nullopt;
+
+    Object object;
+    object.classes = *classes;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(root, &it);
+    for (;;) {
+        char *key = nullptr;
+        plist_t node = nullptr;
+        plist_dict_next_item(root, it, &key, &node);
+        if (!key)
+            break;
+        const QString name = QString::fromUtf8(key);
+        free(key);
+        if (name == QLatin1String("$class"))
+            continue;
+        const QVariant value = reader.valueOf(node);
+        if (value.isValid())
+            object.values.append({name, value});
+    }
+    free(it);
+    return object;
+}
