@@ -1,4 +1,3 @@
-#include "common/SvUDIDTools.h"
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
 #include "inspection/OrderListViewModel.h"
@@ -6,6 +5,7 @@
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
 #include "support/TestSupport.h"
+#include "support/WorkOrderServer.h"
 
 #include <QJsonArray>
 
@@ -16,8 +16,8 @@ Q_DECLARE_METATYPE(HttpStandIn::Reply)
 
 namespace {
 
-const QString kListPath = QStringLiteral("/4s/workorder/zjlist.json");
-const QString kFinishPath = QStringLiteral("/4s/workorder/finishwork_zj_withpad.json");
+const QString kListPath = WorkOrderServer::kListPath;
+const QString kFinishPath = WorkOrderServer::kFinishPath;
 
 NetworkModel *network()
 {
@@ -37,7 +37,8 @@ class tst_OrderListViewModel : public QObject
 {
     Q_OBJECT
 
-    HttpStandIn m_server;
+    WorkOrderServer m_stand;
+    HttpStandIn &m_server = m_stand.http;
     std::unique_ptr<AppHarness> m_app;
     std::unique_ptr<OrderListViewModel> m_model;
     QVariantList m_refreshValues;
@@ -68,23 +69,15 @@ class tst_OrderListViewModel : public QObject
             list.append(QString::number(57 + i));
         return list;
     }
-    [[nodiscard]] QStringList askedPages() const
-    {
-        QStringList pages;
-        for (const HttpStandIn::Request &request : m_server.requests(kListPath))
-            pages.append(request.field(QStringLiteral("pageNo")));
-        return pages;
-    }
+    [[nodiscard]] QStringList askedPages() const { return m_stand.askedPages(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_server.listen(QHostAddress(QStringLiteral("127.0.0.141"))),
-                 qPrintable(m_server.errorString()));
+        QVERIFY2(m_stand.start(QStringLiteral("127.0.0.141")), qPrintable(m_server.errorString()));
         useWiredNetwork();
         m_app = std::make_unique<AppHarness>();
         QVERIFY(waitFor([] { return network()->networkStats() == 2; }));
-        SvUDIDTools::setSocketAddress(m_server.serverAddress());
     }
     void cleanupTestCase()
     {
@@ -93,11 +86,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_server.clearScripts();
-        m_server.clearRequests();
-        m_server.replies().setWorkOrderCount(45);
-        m_server.replies().failListRequests(0);
-        m_server.replies().setListDelay(0);
+        m_stand.reset();
         network()->setNetworkStats(2);
         m_model.reset(KQViewModel::alloc<OrderListViewModel>());
         m_refreshValues.clear();
@@ -330,15 +319,7 @@ private Q_SLOTS:
         else if (input == QLatin1String("empty record"))
             argument = QVariant::fromValue(OrderModel());
         if (finishedBefore) {
-            m_server.replies().setWorkOrderCount(45);
-            QVERIFY(m_server.replies()
-                        .reply([] {
-                            HttpStandIn::Request r;
-                            r.path = kFinishPath;
-                            r.fields = {{"workorder_id", "57"}, {"userid", "1"}};
-                            return r;
-                        }())
-                        .body.contains("\"code\":0"));
+            QVERIFY(m_stand.finishElsewhere(QStringLiteral("57")));
         }
         UserDatas::sharedMemory()->setUserid(userid);
         network()->setNetworkStats(networkStats);

@@ -9,6 +9,8 @@ EmptyDataSetView::EmptyDataSetView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("emptyDataSetView"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Not the Base role (and with it the Text colour) of the scroll area's viewport it lies on.
+    setBackgroundRole(QPalette::Window);
     m_image = new ImageView(this);
     m_image->setObjectName(QStringLiteral("emptyDataSetImage"));
     m_image->setContentMode(ImageView::ScaleAspectFit);

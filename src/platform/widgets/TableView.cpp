@@ -11,6 +11,9 @@
 TableViewCell::TableViewCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
     : QWidget(parent), m_reuseIdentifier(reuseIdentifier), m_style(style)
 {
+    // A scroll area's viewport has the Base background role, whose text role (Text) its children
+    // would take over: labels in a cell draw in their WindowText colour, as anywhere else.
+    setBackgroundRole(QPalette::Window);
 }
 
 void TableViewCell::setSelected(bool selected, bool animated)
