@@ -13,12 +13,16 @@
 
 #include <plist/plist.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 // The shared account is made once per process, so what happens at start-up is watched in child
 // processes of this executable: "--account-process" followed by steps, each "show" (print the shared
-// account) or "login:<reply JSON>" (saveLogin with the reply's "responseData").
+// account), "login:<reply JSON>" (saveLogin with the reply's "responseData") or "limit:<bytes>" (no file
+// of this process may grow beyond that size from now on, so that a longer write fails half-way).
 
 namespace {
 
@@ -61,6 +65,11 @@ int runChild(int argc, char *argv[])
         } else if (step.startsWith(QLatin1String("login:"))) {
             const QJsonObject reply = QJsonDocument::fromJson(step.mid(6).toUtf8()).object();
             UserDatas::sharedMemory()->saveLogin(reply.value(QStringLiteral("responseData")));
+        } else if (step.startsWith(QLatin1String("limit:"))) {
+            std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of ending the process
+            const rlim_t bytes = step.mid(6).toULongLong();
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
     }
     return 0;
@@ -254,6 +263,28 @@ private Q_SLOTS:
                                      "userid=integer:1001|username=text:8001|realName=text:张伟"}));
         QCOMPARE(child({QStringLiteral("show")}),
                  QStringList{QStringLiteral("userid=integer:1001|username=text:8001|realName=text:张伟")});
+    }
+
+    void failedWriteLeavesThePreviousArchiveWhole()
+    {
+        const QString first = QStringLiteral("userid=integer:1001|username=text:8001|realName=text:张伟");
+        QCOMPARE(child({login(reply({{"userid", 1001}, {"username", "8001"}, {"realName", "张伟"}})),
+                        QStringLiteral("show")}),
+                 QStringList{first});
+        const QByteArray before = readFile(m_archive);
+        QVERIFY(before.size() < 300);
+
+        // The second archive is larger than the process may write: the write stops part-way.
+        const QString longName(400, QLatin1Char('x'));
+        const QStringList lines =
+            child({QStringLiteral("limit:300"),
+                   login(reply({{"userid", 1002}, {"username", "8002"}, {"realName", longName}})),
+                   QStringLiteral("show")});
+        QCOMPARE(lines, QStringList{QStringLiteral("userid=integer:1002|username=text:8002|realName=text:") +
+                                    longName});
+        QCOMPARE(readFile(m_archive), before);
+        QCOMPARE(QDir(QFileInfo(m_archive).path()).entryList(QDir::Files), QStringList{"pushaccount.data"});
+        QCOMPARE(child({QStringLiteral("show")}), QStringList{first});
     }
 
     // Archives made by Python's plistlib in the device archiver's shapes (tests/fixtures).

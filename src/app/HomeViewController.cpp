@@ -3,8 +3,9 @@
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
 #include "common/SvUDIDTools.h"
-#include "platform/widgets/Button.h"
+#include "inspection/LoginViewController.h"
 #include "platform/system/Device.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
@@ -34,9 +35,12 @@ void HomeViewController::viewDidLoad()
     m_background->setObjectName(QStringLiteral("logbag"));
     m_background->setImage(Image::named(QStringLiteral("logbag")));
 
-    m_inspection = makeEntry(2, QStringLiteral("inspectionEntry"), QStringLiteral("zhijnormal"), QStringLiteral("zhijselect"));
-    m_advisor = makeEntry(1, QStringLiteral("advisorEntry"), QStringLiteral("guwennormal"), QStringLiteral("guwenselect"));
-    m_web = makeEntry(3, QStringLiteral("webEntry"), QStringLiteral("qmrnormal"), QStringLiteral("qmrselect"));
+    m_inspection = makeEntry(2, QStringLiteral("inspectionEntry"), QStringLiteral("zhijnormal"),
+                             QStringLiteral("zhijselect"));
+    m_advisor = makeEntry(1, QStringLiteral("advisorEntry"), QStringLiteral("guwennormal"),
+                          QStringLiteral("guwenselect"));
+    m_web =
+        makeEntry(3, QStringLiteral("webEntry"), QStringLiteral("qmrnormal"), QStringLiteral("qmrselect"));
 
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("versionLabel"));
@@ -49,7 +53,8 @@ void HomeViewController::viewDidLoad()
     layoutSubviews();
 }
 
-Button *HomeViewController::makeEntry(int tag, const QString &name, const QString &normal, const QString &highlighted)
+Button *HomeViewController::makeEntry(int tag, const QString &name, const QString &normal,
+                                      const QString &highlighted)
 {
     auto *button = new Button(this);
     button->setObjectName(name);
@@ -68,6 +73,8 @@ void HomeViewController::btnaction(Button *sender)
             nav->pushViewController(ViewController::make<GWSocketViewController>(), true);
         break;
     case 2:
+        if (NavigationController *nav = navigationController())
+            nav->pushViewController(ViewController::make<LoginViewController>(), true);
         break;
     default: {
         const QString address = SvUDIDTools::getSocketAddress();
@@ -100,7 +107,8 @@ void HomeViewController::layoutSubviews()
     const QSizeF entry(Screen::w(220, 315), Screen::h(90, 130));
     const qreal gap = Screen::h(20);
     const QPointF centre = bounds.center();
-    const QRectF inspection(centre.x() - entry.width() / 2, centre.y() - entry.height() / 2, entry.width(), entry.height());
+    const QRectF inspection(centre.x() - entry.width() / 2, centre.y() - entry.height() / 2, entry.width(),
+                            entry.height());
     const QRectF advisor = inspection.translated(0, -(gap + entry.height()));
     const QRectF web = inspection.translated(0, gap + entry.height());
     m_inspection->setGeometry(inspection.toRect());
@@ -109,6 +117,6 @@ void HomeViewController::layoutSubviews()
 
     m_version->adjustSize();
     const QSize label = m_version->sizeHint();
-    m_version->setGeometry(int((bounds.width() - label.width()) / 2), int(bounds.height() - 15 - label.height()),
-                           label.width(), label.height());
+    m_version->setGeometry(int((bounds.width() - label.width()) / 2),
+                           int(bounds.height() - 15 - label.height()), label.width(), label.height());
 }

@@ -172,7 +172,9 @@ bool UserDatas::save(const UserDatas &account) const
 {
     const QByteArray data = KeyedArchiver::archivedData(account.encodeWithCoder());
     QSaveFile file(archivePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+    // Flushed here, not by commit(): QSaveFile (Qt 6.4) ignores a write that fails while closing
+    // and would put the cut-short file in place of the previous one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()) {
         qCWarning(lcAccount) << "could not write the account archive:" << file.errorString();
         file.cancelWriting();
         return false;

@@ -3,19 +3,20 @@
 #include "app/AppDelegate.h"
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
+#include "common/ServerLogin.h"
 #include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
-#include "platform/widgets/Button.h"
+#include "platform/input/TapGestureRecognizer.h"
 #include "platform/system/Device.h"
 #include "platform/system/DeviceIdentifier.h"
 #include "platform/system/Dispatch.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
-#include "platform/system/NotificationCenter.h"
-#include "platform/input/TapGestureRecognizer.h"
 #include "push/BindAlert.h"
 #include "push/HtmlShowViewController.h"
 #include "push/ImageSignViewController.h"
@@ -28,6 +29,10 @@
 #include <QUrl>
 
 namespace {
+
+using ServerLogin::loginForm;
+using ServerLogin::post;
+using ServerLogin::serverUrl;
 
 const QString kConnected = QStringLiteral("连接成功");
 const QString kConnectFailed = QStringLiteral("连接推送服务器失败");
@@ -43,18 +48,6 @@ const QString kBindSucceeded = QStringLiteral("设备绑定成功");
 const QString kSignSucceeded = QStringLiteral("设置签名成功");
 const QString kNoAddress = QStringLiteral("请先设置服务器地址");
 constexpr int kSignTaps = 3;
-
-QString serverUrl(const QString &address, const QString &path)
-{
-    return QStringLiteral("http://") + address + path;
-}
-
-// Only the password's digest is ever sent; the typed text stays on the device.
-QVariantMap loginForm(const QString &username, const QString &password)
-{
-    return {{QStringLiteral("username"), username},
-            {QStringLiteral("password"), SvUDIDTools::md532BitUpper(password)}};
-}
 
 // The binding and the session login: the device information read afresh, then the login fields.
 QVariantMap credentialForm(const QString &username, const QString &password)
@@ -74,20 +67,6 @@ QString sessionIdOf(const NetworkModel::Dictionary &dictionary)
     if (id.isString() || id.isDouble())
         return id.toVariant().toString();
     return {};
-}
-
-// The service has shown its own message; these flows add nothing and change no state.
-void ignoreFailure(qint64, const QString &, const NetworkModel::Dictionary &) {}
-
-void post(const QVariantMap &form, const QString &url,
-          std::function<void(const NetworkModel::Dictionary &)> done)
-{
-    NetworkModel::sharedNetworkModel()->ZeqhttpRequest(
-        1, form, url, false, true,
-        [done = std::move(done)](const QJsonValue &, const NetworkModel::Dictionary &dictionary) {
-            done(dictionary);
-        },
-        ignoreFailure);
 }
 
 } // namespace
@@ -254,13 +233,10 @@ void GWSocketViewController::IpAlert()
     alert->show();
     QPointer<GWSocketViewController> weak(this);
     alert->setShureipblock([weak](const QString &address, const QString &username, const QString &password) {
-        // The address is checked by logging in against it, and kept only when that succeeds.
-        post(loginForm(username, password), serverUrl(address, ApiLoginPad),
-             [weak, address](const NetworkModel::Dictionary &) {
-                 SvUDIDTools::setSocketAddress(address);
-                 if (weak)
-                     weak->connectSocket();
-             });
+        ServerLogin::checkServerAddress(address, username, password, [weak] {
+            if (weak)
+                weak->connectSocket();
+        });
     });
 }
 

@@ -4,16 +4,16 @@
 #include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "common/LZNavigationController.h"
+#include "platform/network/Reachability.h"
 #include "platform/system/Application.h"
 #include "platform/widgets/ProgressHUD.h"
-#include "platform/network/Reachability.h"
 #include "platform/widgets/Window.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QTemporaryDir>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -199,7 +199,8 @@ void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers, 
     const QPointF local = widget->mapTo(top, centreIfUnset(widget, position));
     const QPointF global = top->mapToGlobal(local);
     QCoreApplication::instance()->installEventFilter(&catcher);
-    QWheelEvent atWindow(local, global, QPoint(), angleDelta, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent atWindow(local, global, QPoint(), angleDelta, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                         false);
     QCoreApplication::sendEvent(top->windowHandle(), &atWindow);
     QCoreApplication::instance()->removeEventFilter(&catcher);
     for (QWidget *w = catcher.receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
@@ -217,7 +218,8 @@ void trackpadZoom(QWidget *widget, qreal magnification)
     const QPointF local = widget->mapTo(top, QRectF(widget->rect()).center());
     const QPointF global = top->mapToGlobal(local);
     const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
-    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, device, 2, local, local, global, magnification, QPointF());
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, device, 2, local, local, global, magnification,
+                             QPointF());
     QCoreApplication::sendEvent(top->windowHandle(), &zoom);
     QNativeGestureEvent end(Qt::EndNativeGesture, device, 2, local, local, global, 0, QPointF());
     QCoreApplication::sendEvent(top->windowHandle(), &end);
@@ -239,6 +241,21 @@ void addDeviceRows()
     QTest::addColumn<bool>("phone");
     QTest::newRow("pad") << false;
     QTest::newRow("phone") << true;
+}
+
+bool nearFrame(const QRectF &actual, const QRectF &expected, qreal tolerance)
+{
+    return qAbs(actual.x() - expected.x()) <= tolerance && qAbs(actual.y() - expected.y()) <= tolerance &&
+           qAbs(actual.width() - expected.width()) <= tolerance &&
+           qAbs(actual.height() - expected.height()) <= tolerance;
+}
+
+QString frameMismatch(const QRectF &actual, const QRectF &expected)
+{
+    const auto text = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return text(actual) + QStringLiteral(" vs ") + text(expected);
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
@@ -268,7 +285,8 @@ void useWiredNetwork()
     wired.name = QStringLiteral("eth0");
     wired.up = wired.running = true;
     wired.ipv4 = {QStringLiteral("10.0.0.5")};
-    Reachability::sharedManager().setInterfaceSource([wired] { return QList<NetworkInterfaces::Interface>{wired}; }, 50);
+    Reachability::sharedManager().setInterfaceSource(
+        [wired] { return QList<NetworkInterfaces::Interface>{wired}; }, 50);
 }
 
 QString screenshot(QWidget *widget, const QString &name)

@@ -52,8 +52,7 @@ private:
 };
 
 // The descendant of root with the object name, preferring a visible one; null when there is none.
-template <typename T = QWidget>
-[[nodiscard]] T *find(QWidget *root, const QString &name)
+template <typename T = QWidget> [[nodiscard]] T *find(QWidget *root, const QString &name)
 {
     T *fallback = nullptr;
     for (T *child : root->findChildren<T *>(name)) {
@@ -89,6 +88,11 @@ void wheel(QWidget *widget, QPoint angleDelta, Qt::KeyboardModifiers modifiers =
 // A trackpad's pinch over the widget: one zoom step of the given magnification, then its end.
 void trackpadZoom(QWidget *widget, qreal magnification);
 
+// True when the rectangles' positions and sizes differ by at most tolerance points each; frameMismatch
+// names both for a failure message.
+[[nodiscard]] bool nearFrame(const QRectF &actual, const QRectF &expected, qreal tolerance = 1);
+[[nodiscard]] QString frameMismatch(const QRectF &actual, const QRectF &expected);
+
 // How many files lie in the folder and its subfolders.
 [[nodiscard]] int filesIn(const QString &dir);
 
@@ -115,13 +119,13 @@ QString screenshot(QWidget *widget, const QString &name);
 } // namespace TestSupport
 
 // main() of a test executable: isolated environment, the web engine's needs, the application.
-#define PADSIGN_TEST_MAIN(TestClass)                                                                              \
-    int main(int argc, char *argv[])                                                                              \
-    {                                                                                                             \
-        TestSupport::prepareEnvironment();                                                                        \
-        QApplication app(argc, argv);                                                                             \
-        KQHUDTool::load();                                                                                        \
-        TestClass test;                                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                   \
+#define PADSIGN_TEST_MAIN(TestClass)                                                                         \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        TestSupport::prepareEnvironment();                                                                   \
+        QApplication app(argc, argv);                                                                        \
+        KQHUDTool::load();                                                                                   \
+        TestClass test;                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }
