@@ -7,6 +7,7 @@
 #include "inspection/OrderPadTableViewCell.h"
 #include "inspection/OrderPhoneTableViewCell.h"
 #include "inspection/UserDatas.h"
+#include "inspection/ZJImageSignViewController.h"
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
 #include "platform/widgets/AlertController.h"
@@ -352,6 +353,20 @@ private Q_SLOTS:
         const OrderModel record = requested.first().first().value<OrderModel>();
         QCOMPARE(record, opened.screen->viewmodel()->orderModelarry().at(2));
         QCOMPARE(record.orderid, QStringLiteral("59"));
+        // The signing screen opens for that order.
+        auto *signing =
+            qobject_cast<ZJImageSignViewController *>(opened.app->navigation()->topViewController());
+        QVERIFY(signing);
+        QCOMPARE(signing->ordermodel(), record);
+        QVERIFY(waitFor([&] { return !opened.app->navigation()->isTransitioning(); }));
+        opened.app->navigation()->popViewControllerAnimated(false);
+        // Back on the list, which reloads page 1 on appearing.
+        QVERIFY(waitFor([&] {
+            return !opened.view()->freshHeader()->isRefreshing() &&
+                   !opened.screen->viewmodel()->refreshCommand()->isExecuting();
+        }));
+        cell = cellOf(opened.view(), 2);
+        QVERIFY(cell);
         QCOMPARE(opened.view()->tableview()->indexPathForSelectedRow(), -1);
         // The button is not a row tap.
         tap(cell->zhongbtn());

@@ -2,6 +2,7 @@
 
 #include "inspection/OrderListView.h"
 #include "inspection/OrderListViewModel.h"
+#include "inspection/ZJImageSignViewController.h"
 #include "platform/reactive/Subject.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/RefreshHeader.h"
@@ -62,4 +63,10 @@ OrderListViewModel *OrderListViewController::viewmodel()
 void OrderListViewController::pushSigningScreen(const OrderModel &ordermodel)
 {
     Q_EMIT signingScreenRequested(ordermodel);
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    auto screen = ViewController::make<ZJImageSignViewController>();
+    screen->setOrdermodel(ordermodel);
+    nav->pushViewController(screen, true);
 }
