@@ -4,6 +4,7 @@
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
 #include "inspection/LoginViewController.h"
+#include "inspection/OrderListViewController.h"
 #include "inspection/UserDatas.h"
 #include "network/NetworkModel.h"
 #include "platform/system/KeyedArchiver.h"
@@ -330,6 +331,18 @@ private Q_SLOTS:
         QCOMPARE(screen->username()->text(), username);
         QCOMPARE(screen->password()->text(), password);
 
+        // The work-order list opens over the login screen; its back button returns to it.
+        QVERIFY(waitFor([&] {
+            return qobject_cast<OrderListViewController *>(app.navigation()->topViewController()) &&
+                   !app.navigation()->isTransitioning();
+        }));
+        QCOMPARE(app.navigation()->viewControllers().size(), 3);
+        QVERIFY(!app.navigation()->isNavigationBarHidden());
+        app.navigation()->topViewController()->navigationItem()->leftBarButtonItem().action();
+        QVERIFY(waitFor([&] {
+            return app.navigation()->topViewController() == screen && !app.navigation()->isTransitioning();
+        }));
+
         // The next login screen shows the staff number the server returned.
         tap(find<Button>(screen, QStringLiteral("backbtn")));
         QVERIFY(waitFor([&] {
@@ -419,7 +432,8 @@ private Q_SLOTS:
         QCOMPARE(hudForm(), ProgressHUD::Form::Info);
         QCOMPARE(hudText(), QStringLiteral("请先设置服务器地址"));
         QTest::qWait(200);
-        QCOMPARE(m_http->requestCount(), 0);
+        // (A list screen of an earlier login may still have its page request on the way.)
+        QCOMPARE(m_http->requests(kLoginPath).size(), 0);
     }
 
     void returnKeyStartsNothing()
@@ -431,7 +445,7 @@ private Q_SLOTS:
         QTest::keyClick(screen->password(), Qt::Key_Return);
         QTest::keyClick(screen->username(), Qt::Key_Enter);
         QTest::qWait(300);
-        QCOMPARE(m_http->requestCount(), 0);
+        QCOMPARE(m_http->requests(kLoginPath).size(), 0);
         QCOMPARE(hudForm(), ProgressHUD::Form::None);
     }
 

@@ -5,6 +5,7 @@
 #include "common/ServerLogin.h"
 #include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
+#include "inspection/OrderListViewController.h"
 #include "inspection/UserDatas.h"
 #include "network/ApiUrls.h"
 #include "platform/reactive/CombineLatest.h"
@@ -173,8 +174,9 @@ void LoginViewController::nextaction()
 void LoginViewController::pushOrderList()
 {
     // The one place the work-order list is opened from, animated, over this screen, which keeps its
-    // fields as they are. The list screen is not part of this build yet; until it is, a successful
-    // login stores the account and stays here.
+    // fields as they are. Every login makes a new list with a new view model.
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(ViewController::make<OrderListViewController>(), true);
 }
 
 void LoginViewController::resizeEvent(QResizeEvent *event)

@@ -1,14 +1,12 @@
 #include "push/DocumentViewController.h"
 
 #include "base/KQHUDTool.h"
+#include "common/DocumentControls.h"
 #include "common/SvUDIDTools.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/Button.h"
-#include "platform/system/Device.h"
-#include "platform/widgets/Font.h"
-#include "platform/widgets/Image.h"
 #include "platform/widgets/NavigationController.h"
 #include "push/SignAlert.h"
 
@@ -20,7 +18,6 @@
 namespace {
 
 const QString kSignType = QStringLiteral("sign");
-constexpr int kNextTag = 2;
 const QString kIncompleteOrderText = QStringLiteral("工单信息不完整，无法签署");
 // Whole numbers beyond this lose digits as JSON doubles.
 constexpr double kLargestExactInteger = 9007199254740992.0;
@@ -47,69 +44,24 @@ void DocumentViewController::viewWillDisappear(bool animated)
 
 Button *DocumentViewController::addBackButton(BackButtonCorner corner)
 {
-    auto *button = new Button(this);
-    button->setObjectName(QStringLiteral("backButton"));
-    button->setBackgroundImage(Image::named(QStringLiteral("backicon")), Button::Normal);
-    // The side follows the width scale in both directions, so the button stays square.
-    const qreal side = Screen::w(30, 40);
-    const qreal left = Screen::w(15);
-    const qreal top =
-        corner == BackButtonCorner::TopLeft ? Screen::h(15) : Screen::height() - Screen::h(15) - side;
-    button->setGeometry(QRectF(left, top, side, side).toRect());
+    Button *button = DocumentControls::backButton(this, corner == BackButtonCorner::TopLeft
+                                                            ? DocumentControls::Corner::TopLeft
+                                                            : DocumentControls::Corner::BottomLeft);
     connect(button, &Button::clicked, this, [this] { backaction(); });
-    button->show();
     return button;
 }
 
 void DocumentViewController::addBottomBar()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("bottomBar"));
-    const qreal barHeight = Screen::h(35, 50);
-    bar->setGeometry(
-        QRectF(0, Screen::height() - Screen::h(10) - barHeight, Screen::width(), barHeight).toRect());
-
-    const qreal stepWidth = Screen::w(60, 90);
-    auto *previous = new Button(bar);
-    previous->setObjectName(QStringLiteral("previousButton"));
-    previous->setTag(1);
-    previous->setBackgroundImage(Image::named(QStringLiteral("upbtn")), Button::Normal);
-    previous->setGeometry(QRectF(Screen::w(15), 0, stepWidth, barHeight).toRect());
+    const DocumentControls::BottomBar controls = DocumentControls::bottomBar(this);
+    Button *previous = controls.previous;
+    Button *next = controls.next;
     connect(previous, &Button::clicked, this, [this, previous] { loadthis(previous); });
-
-    m_numlable = new QLabel(bar);
-    m_numlable->setObjectName(QStringLiteral("numlable"));
-    m_numlable->setText(QStringLiteral("0/0"));
-    m_numlable->setFont(Font::systemFontOfSize(17));
-    m_numlable->setAlignment(Qt::AlignCenter);
-    m_numlable->setAutoFillBackground(true);
-    QPalette palette = m_numlable->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_numlable->setPalette(palette);
-    // One point between the neighbours, unscaled.
-    const QRectF previousFrame(previous->geometry());
-    const QRectF counterFrame(previousFrame.right() + 1, 0, stepWidth, barHeight);
-    m_numlable->setGeometry(counterFrame.toRect());
-
-    auto *next = new Button(bar);
-    next->setObjectName(QStringLiteral("nextButton"));
-    next->setTag(kNextTag);
-    next->setBackgroundImage(Image::named(QStringLiteral("nextbtn")), Button::Normal);
-    next->setGeometry(QRectF(counterFrame.right() + 1, 0, stepWidth, barHeight).toRect());
     connect(next, &Button::clicked, this, [this, next] { loadthis(next); });
-
-    m_signbtn = new Button(bar);
-    m_signbtn->setObjectName(QStringLiteral("signbtn"));
-    m_signbtn->setBackgroundImage(Image::named(QStringLiteral("signnormal")), Button::Normal);
-    m_signbtn->setBackgroundImage(Image::named(QStringLiteral("signselect")), Button::Highlighted);
-    const qreal signWidth = Screen::w(90, 120);
-    m_signbtn->setGeometry(
-        QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
+    m_numlable = controls.numlable;
+    m_signbtn = controls.signbtn;
     connect(m_signbtn, &Button::clicked, this, [this] { showsignview(); });
     m_signbtn->setVisible(isSignSet());
-
-    bar->show();
 }
 
 bool DocumentViewController::isSignSet() const
@@ -147,7 +99,7 @@ void DocumentViewController::initview()
 
 void DocumentViewController::loadthis(Button *sender)
 {
-    const bool forward = sender && sender->tag() == kNextTag;
+    const bool forward = sender && sender->tag() == DocumentControls::kNextTag;
     if (forward) {
         if (m_current >= int(documents().size()) - 1) {
             KQHUDShowInfo(QStringLiteral("当前为最后一篇"));

@@ -43,23 +43,7 @@ DealershipReplies::DealershipReplies(const HttpStandIn *server) : m_server(serve
         {QStringLiteral("8002"), QStringLiteral("123456"), QStringLiteral("1002"), QStringLiteral("李娜")},
         {QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1"), QStringLiteral("管理员")},
     };
-    const QStringList plates = {QStringLiteral("粤A"), QStringLiteral("粤B"), QStringLiteral("京N"),
-                                QStringLiteral("沪C")};
-    const QStringList groups = {QStringLiteral("机修一组"), QStringLiteral("机修二组,钣喷组"),
-                                QStringLiteral("快修组")};
-    for (int i = 0; i < kWorkOrderCount; ++i) {
-        WorkOrder order;
-        order.id = kFirstWorkOrderId + i;
-        order.carNumber = plates.at(i % plates.size()) +
-                          QStringLiteral("%1").arg(10000 + i * 137 % 90000, 5, 10, QLatin1Char('0'));
-        order.number = QStringLiteral("WO2026121%1").arg(4000 + i, 4, 10, QLatin1Char('0'));
-        order.enteredAt = QStringLiteral("2026-12-14 %1:%2")
-                              .arg(8 + i / 6, 2, 10, QLatin1Char('0'))
-                              .arg(i % 6 * 10, 2, 10, QLatin1Char('0'));
-        if (i % 7 != 3) // a few orders have no work group yet
-            order.workGroups = groups.at(i % groups.size());
-        m_workOrders.append(order);
-    }
+    setWorkOrderCount(kWorkOrderCount);
     m_version = QJsonObject{
         {QStringLiteral("iosversionCode"), QStringLiteral("12")},
         {QStringLiteral("iosversionName"), QStringLiteral("3.0")},
@@ -72,6 +56,38 @@ DealershipReplies::DealershipReplies(const HttpStandIn *server) : m_server(serve
 QList<DealershipReplies::Account> DealershipReplies::accounts() const
 {
     return m_accounts;
+}
+
+void DealershipReplies::setWorkOrderCount(int count)
+{
+    m_workOrders.clear();
+    const QStringList plates = {QStringLiteral("粤A"), QStringLiteral("粤B"), QStringLiteral("京N"),
+                                QStringLiteral("沪C")};
+    const QStringList groups = {QStringLiteral("机修一组"), QStringLiteral("机修二组,钣喷组"),
+                                QStringLiteral("快修组")};
+    for (int i = 0; i < count; ++i) {
+        WorkOrder order;
+        order.id = kFirstWorkOrderId + i;
+        order.carNumber = plates.at(i % plates.size()) +
+                          QStringLiteral("%1").arg(10000 + i * 137 % 90000, 5, 10, QLatin1Char('0'));
+        order.number = QStringLiteral("WO2026121%1").arg(4000 + i, 4, 10, QLatin1Char('0'));
+        order.enteredAt = QStringLiteral("2026-12-14 %1:%2")
+                              .arg((8 + i / 6) % 24, 2, 10, QLatin1Char('0'))
+                              .arg(i % 6 * 10, 2, 10, QLatin1Char('0'));
+        if (i % 7 != 3) // a few orders have no work group yet
+            order.workGroups = groups.at(i % groups.size());
+        m_workOrders.append(order);
+    }
+}
+
+void DealershipReplies::failListRequests(int count)
+{
+    m_listFailures = qMax(0, count);
+}
+
+void DealershipReplies::setListDelay(int ms)
+{
+    m_listDelayMs = qMax(0, ms);
 }
 
 void DealershipReplies::addAccount(const Account &account)
@@ -256,8 +272,12 @@ HttpStandIn::Reply DealershipReplies::inspectionLogin(const Request &request) co
                                                       {QStringLiteral("realName"), account->realName}}}});
 }
 
-HttpStandIn::Reply DealershipReplies::inspectionList(const Request &request) const
+HttpStandIn::Reply DealershipReplies::inspectionList(const Request &request)
 {
+    if (m_listFailures > 0) {
+        --m_listFailures;
+        return Reply::envelope(500, QStringLiteral("服务器繁忙，请稍后再试")).delayed(m_listDelayMs);
+    }
     const int pageNo = qMax(1, intField(request, QStringLiteral("pageNo"), 1));
     const int pageSize = qBound(1, intField(request, QStringLiteral("pageSize"), 20), 100);
     QList<const WorkOrder *> waiting;
@@ -279,11 +299,12 @@ HttpStandIn::Reply DealershipReplies::inspectionList(const Request &request) con
         records.append(record);
     }
     return Reply::envelope(
-        0, QString(),
-        {{QStringLiteral("data"), QJsonObject{{QStringLiteral("records"), records},
-                                              {QStringLiteral("total"), int(waiting.size())},
-                                              {QStringLiteral("current"), pageNo},
-                                              {QStringLiteral("size"), pageSize}}}});
+               0, QString(),
+               {{QStringLiteral("data"), QJsonObject{{QStringLiteral("records"), records},
+                                                     {QStringLiteral("total"), int(waiting.size())},
+                                                     {QStringLiteral("current"), pageNo},
+                                                     {QStringLiteral("size"), pageSize}}}})
+        .delayed(m_listDelayMs);
 }
 
 HttpStandIn::Reply DealershipReplies::finishInspection(const Request &request)

@@ -43,6 +43,13 @@ public:
     [[nodiscard]] QList<Account> accounts() const;
     void addAccount(const Account &account);
     [[nodiscard]] QList<WorkOrder> workOrders() const;
+    // Replaces the work orders by count generated ones (ids from 57, a few without work group), all
+    // waiting for final inspection.
+    void setWorkOrderCount(int count);
+    // The next count list requests are refused with the server's busy message.
+    void failListRequests(int count);
+    // List replies leave this long after their request arrived.
+    void setListDelay(int ms);
     // The "debug" object of the version file.
     [[nodiscard]] QJsonObject versionInfo() const;
     void setVersionInfo(const QJsonObject &debug);
@@ -68,7 +75,7 @@ private:
     [[nodiscard]] Reply setMySignPic(const Request &request) const;
     [[nodiscard]] Reply customerSign(const Request &request, const QString &workOrderId) const;
     [[nodiscard]] Reply inspectionLogin(const Request &request) const;
-    [[nodiscard]] Reply inspectionList(const Request &request) const;
+    [[nodiscard]] Reply inspectionList(const Request &request);
     [[nodiscard]] Reply finishInspection(const Request &request);
     [[nodiscard]] Reply showInfo(const Request &request) const;
     [[nodiscard]] Reply inspectionSign(const Request &request) const;
@@ -84,5 +91,7 @@ private:
     QList<Account> m_accounts;
     QList<WorkOrder> m_workOrders;
     QSet<QString> m_sessions;
+    int m_listFailures = 0;
+    int m_listDelayMs = 0;
     QJsonObject m_version;
 };

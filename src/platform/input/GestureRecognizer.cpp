@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QTouchEvent>
 #include <QWindow>
 
 GestureRecognizer::GestureRecognizer(QWidget *view) : QObject(view), m_view(view)
@@ -60,4 +62,73 @@ bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
     if (watched != top->windowHandle())
         return false;
     return input(event);
+}
+
+void GestureRecognizer::pointerPressed(QPointF position, qint64 timeMs)
+{
+    Q_UNUSED(position);
+    Q_UNUSED(timeMs);
+}
+
+void GestureRecognizer::pointerMoved(QPointF position, qint64 timeMs)
+{
+    Q_UNUSED(position);
+    Q_UNUSED(timeMs);
+}
+
+void GestureRecognizer::pointerReleased(QPointF position, qint64 timeMs)
+{
+    Q_UNUSED(position);
+    Q_UNUSED(timeMs);
+}
+
+bool GestureRecognizer::singlePointerInput(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // Touches are counted from the touch events themselves.
+        if (mouse->source() != Qt::MouseEventNotSynthesized)
+            return false;
+        const QPointF global = mouse->globalPosition();
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (mouse->button() == Qt::LeftButton && hits(global))
+                pointerPressed(toView(global), now());
+            else
+                pointerCancelled();
+        } else if (event->type() == QEvent::MouseMove) {
+            pointerMoved(toView(global), now());
+        } else if (mouse->button() == Qt::LeftButton) {
+            pointerReleased(toView(global), now());
+        }
+        return false;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (event->type() == QEvent::TouchCancel || touch->points().size() != 1) {
+            pointerCancelled();
+            return false;
+        }
+        const QEventPoint &point = touch->points().constFirst();
+        const QPointF global = point.globalPosition();
+        if (point.state() == QEventPoint::Pressed) {
+            if (hits(global))
+                pointerPressed(toView(global), now());
+            else
+                pointerCancelled();
+        } else if (point.state() == QEventPoint::Released) {
+            pointerReleased(toView(global), now());
+        } else {
+            pointerMoved(toView(global), now());
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }

@@ -42,6 +42,16 @@ protected:
     // toView() and hits(). Return true to consume the event (no widget gets it).
     virtual bool input(QEvent *event) = 0;
 
+    // Routes one pointer - a single finger, or the left mouse button - to the pointer hooks below, in
+    // view coordinates with the recogniser's clock: a press that lands on the view, its moves and its
+    // release. A press elsewhere, another mouse button, a second finger or a cancelled touch cancels.
+    // Mouse events the system made from a touch are skipped (the touch counts). Consumes nothing.
+    bool singlePointerInput(QEvent *event);
+    virtual void pointerPressed(QPointF position, qint64 timeMs);
+    virtual void pointerMoved(QPointF position, qint64 timeMs);
+    virtual void pointerReleased(QPointF position, qint64 timeMs);
+    virtual void pointerCancelled() {}
+
     void report(State state);
     void setState(State state) { m_state = state; }
     // Whether a point (global coordinates) lands on the view or one of its subviews.

@@ -30,6 +30,10 @@ public:
 
 protected:
     bool input(QEvent *event) override;
+    void pointerPressed(QPointF position, qint64 timeMs) override { press(position, timeMs); }
+    void pointerMoved(QPointF position, qint64) override { move(position); }
+    void pointerReleased(QPointF position, qint64 timeMs) override { release(position, timeMs); }
+    void pointerCancelled() override { cancel(); }
 
 private:
     int m_required = 1;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/input/GestureRecognizer.h"
+
+#include <QTimer>
+
+// A continuous long-press gesture: one finger (or the left mouse button) held still on the view for
+// the minimum duration. It begins when that time has passed while the press is still down, so one
+// press begins it at most once; it then reports Changed on moves and Ended on release. A press that
+// wanders further than the allowable movement before it began, a second finger or a cancelled touch
+// fails it. Touch and mouse both drive it (mouse events the system made from a touch are not
+// counted twice).
+// Main thread.
+class LongPressGestureRecognizer final : public GestureRecognizer
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kDefaultMinimumPressMs = 500;
+    static constexpr qreal kAllowableMovement = 10.0; // points
+
+    explicit LongPressGestureRecognizer(QWidget *view);
+
+    [[nodiscard]] qint64 minimumPressDuration() const { return m_minimumMs; }
+    void setMinimumPressDuration(qint64 ms) { m_minimumMs = ms; }
+    // Where the press is (or was when it ended), in the view's coordinates.
+    [[nodiscard]] QPointF location() const { return m_location; }
+
+    // The recogniser's logic, fed positions in view coordinates and times in ms. elapse() is the
+    // clock's tick: it begins the gesture once the press has lasted long enough.
+    void press(QPointF position, qint64 timeMs);
+    void move(QPointF position, qint64 timeMs);
+    void release(QPointF position, qint64 timeMs);
+    void elapse(qint64 timeMs);
+    void cancel();
+    // Whether a press is down and may still begin (or has begun).
+    [[nodiscard]] bool isPressed() const { return m_pressed; }
+
+protected:
+    bool input(QEvent *event) override;
+    void pointerPressed(QPointF position, qint64 timeMs) override { press(position, timeMs); }
+    void pointerMoved(QPointF position, qint64 timeMs) override { move(position, timeMs); }
+    void pointerReleased(QPointF position, qint64 timeMs) override { release(position, timeMs); }
+    void pointerCancelled() override { cancel(); }
+
+private:
+    void fail();
+
+    qint64 m_minimumMs = kDefaultMinimumPressMs;
+    bool m_pressed = false;
+    QPointF m_start;
+    qint64 m_pressTime = 0;
+    QPointF m_location;
+    QTimer m_timer; // fires at the end of the minimum duration of the press that is down
+};

@@ -1,0 +1,145 @@
+#include "devserver/HttpStandIn.h"
+#include "platform/network/ImageDownload.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+
+using namespace TestSupport;
+
+namespace {
+
+const QHostAddress kServerAddress(QStringLiteral("127.0.0.154"));
+
+QByteArray encoded(QSize size, const char *format, bool alpha = false)
+{
+    QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(alpha ? QColor(10, 20, 30, 128) : QColor(10, 20, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The image's size, or an invalid size for no image.
+QSize sizeOf(const QImage &image)
+{
+    return image.isNull() ? QSize() : image.size();
+}
+
+} // namespace
+
+class tst_ImageDownload : public QObject
+{
+    Q_OBJECT
+private:
+    HttpStandIn m_server;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_server.listen(kServerAddress), qPrintable(m_server.errorString())); }
+    void init()
+    {
+        m_server.clearScripts();
+        m_server.clearRequests();
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("maxPixels");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("A4 scan fitted to a pad screen")
+            << encoded(QSize(2480, 3508), "JPEG") << QSize(768, 1024) << QSize(723, 1024);
+        QTest::newRow("A4 scan fitted to a phone screen")
+            << encoded(QSize(2480, 3508), "JPEG") << QSize(750, 1334) << QSize(750, 1060);
+        QTest::newRow("smaller than the limit stays as it is")
+            << encoded(QSize(400, 300), "PNG") << QSize(768, 1024) << QSize(400, 300);
+        QTest::newRow("no limit") << encoded(QSize(1200, 1700), "JPEG") << QSize() << QSize(1200, 1700);
+        QTest::newRow("transparent PNG")
+            << encoded(QSize(1000, 1000), "PNG", true) << QSize(500, 800) << QSize(500, 500);
+        QTest::newRow("not an image") << QByteArray("<html>404</html>") << QSize(768, 1024) << QSize();
+        QTest::newRow("no data") << QByteArray() << QSize(768, 1024) << QSize();
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, maxPixels);
+        QFETCH(QSize, expected);
+        const QImage image = ImageDownload::decode(data, maxPixels);
+        QCOMPARE(sizeOf(image), expected);
+        if (!image.isNull())
+            QVERIFY(image.format() == QImage::Format_RGB32 ||
+                    image.format() == QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<HttpStandIn::Reply>("reply");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("page image") << "/p.jpg"
+                                    << HttpStandIn::Reply::raw(encoded(QSize(840, 1188), "JPEG"),
+                                                               "image/jpeg")
+                                    << QSize(724, 1024);
+        QTest::newRow("not found") << "/p.jpg"
+                                   << HttpStandIn::Reply::raw(encoded(QSize(84, 118), "PNG"), "image/png",
+                                                              404)
+                                   << QSize();
+        QTest::newRow("html") << "/p.jpg" << HttpStandIn::Reply::raw("<html></html>", "text/html") << QSize();
+        QTest::newRow("connection dropped") << "/p.jpg" << HttpStandIn::Reply::dropped() << QSize();
+    }
+    void download()
+    {
+        QFETCH(QString, path);
+        QFETCH(HttpStandIn::Reply, reply);
+        QFETCH(QSize, expected);
+        m_server.script(path, reply);
+        QObject owner;
+        auto *download = new ImageDownload(QUrl(m_server.baseUrl() + path), QSize(768, 1024), &owner);
+        QSignalSpy finished(download, &ImageDownload::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(sizeOf(finished.first().first().value<QImage>()), expected);
+        // Never a second report.
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 1);
+        // (a dropped connection is tried once more by the HTTP client)
+        const qsizetype asked = m_server.requests(path).size();
+        QVERIFY(asked >= 1);
+        // Nothing is cached: the same address goes to the server again.
+        auto *again = new ImageDownload(QUrl(m_server.baseUrl() + path), QSize(768, 1024), &owner);
+        QSignalSpy second(again, &ImageDownload::finished);
+        QVERIFY(second.wait(10000));
+        QVERIFY(m_server.requests(path).size() > asked);
+    }
+
+    void invalidAddressFailsLater()
+    {
+        QObject owner;
+        auto *download = new ImageDownload(QUrl(QStringLiteral("pages/1.png")), QSize(), &owner);
+        QSignalSpy finished(download, &ImageDownload::finished);
+        QCOMPARE(finished.size(), 0); // reported after the caller could connect
+        QVERIFY(finished.wait(2000));
+        QVERIFY(finished.first().first().value<QImage>().isNull());
+    }
+
+    // A download whose owner goes away reports nothing and leaves the server's answer unread.
+    void destroyedDownloadReportsNothing()
+    {
+        m_server.script(
+            QStringLiteral("/slow.jpg"),
+            HttpStandIn::Reply::raw(encoded(QSize(840, 1188), "JPEG"), "image/jpeg").delayed(400));
+        int reports = 0;
+        {
+            QObject owner;
+            auto *download = new ImageDownload(QUrl(m_server.baseUrl() + "/slow.jpg"), QSize(), &owner);
+            connect(download, &ImageDownload::finished, this, [&reports] { ++reports; });
+            QVERIFY(waitFor([&] { return m_server.requests(QStringLiteral("/slow.jpg")).size() == 1; }));
+        }
+        QTest::qWait(900);
+        QCOMPARE(reports, 0);
+    }
+};
+
+PADSIGN_TEST_MAIN(tst_ImageDownload)
+#include "tst_ImageDownload.moc"

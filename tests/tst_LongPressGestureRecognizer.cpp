@@ -1,0 +1,186 @@
+#include "platform/input/LongPressGestureRecognizer.h"
+#include "support/TestSupport.h"
+
+#include <QPointingDevice>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace TestSupport;
+
+// One input step fed to the recogniser's logic.
+struct Step
+{
+    enum Kind
+    {
+        Press,
+        Move,
+        Release,
+        Elapse,
+        Cancel
+    } kind;
+    qint64 timeMs;
+    QPointF position;
+};
+Q_DECLARE_METATYPE(QList<Step>)
+
+using States = QList<GestureRecognizer::State>;
+
+namespace {
+
+constexpr qint64 kMinimum = 700;
+
+// A shown window with a view over its whole area that carries the recogniser; the reports are
+// collected as states.
+struct Host
+{
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QWidget *view = new QWidget(window.get());
+    LongPressGestureRecognizer *recognizer = nullptr;
+    States reports;
+
+    Host()
+    {
+        window->resize(300, 300);
+        view->setGeometry(0, 0, 300, 300);
+        recognizer = new LongPressGestureRecognizer(view);
+        recognizer->setMinimumPressDuration(kMinimum);
+        QObject::connect(recognizer, &GestureRecognizer::action, window.get(),
+                         [this] { reports.append(recognizer->state()); });
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+    }
+};
+
+} // namespace
+
+class tst_LongPressGestureRecognizer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logic_data()
+    {
+        using S = GestureRecognizer::State;
+        const QPointF p(100, 100);
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<States>("expected");
+        QTest::newRow("released before the minimum")
+            << QList<Step>{{Step::Press, 0, p}, {Step::Elapse, 699, p}, {Step::Release, 699, p}} << States{};
+        QTest::newRow("held exactly the minimum")
+            << QList<Step>{{Step::Press, 0, p}, {Step::Elapse, 700, p}, {Step::Release, 900, p}}
+            << States{S::Began, S::Ended};
+        QTest::newRow("released after the minimum before the clock ticked")
+            << QList<Step>{{Step::Press, 0, p}, {Step::Release, 750, p}} << States{S::Began, S::Ended};
+        QTest::newRow("held long: begins once however often the clock ticks")
+            << QList<Step>{{Step::Press, 0, p},
+                           {Step::Elapse, 700, p},
+                           {Step::Elapse, 1400, p},
+                           {Step::Elapse, 5000, p},
+                           {Step::Release, 5000, p}}
+            << States{S::Began, S::Ended};
+        QTest::newRow("small wobble before the minimum still begins")
+            << QList<Step>{{Step::Press, 0, p}, {Step::Move, 300, p + QPointF(6, 8)}, {Step::Elapse, 700, p}}
+            << States{S::Began};
+        QTest::newRow("moved too far before the minimum")
+            << QList<Step>{{Step::Press, 0, p},
+                           {Step::Move, 300, p + QPointF(11, 0)},
+                           {Step::Elapse, 700, p},
+                           {Step::Release, 800, p}}
+            << States{};
+        QTest::newRow("moving after it began reports changes")
+            << QList<Step>{{Step::Press, 0, p},
+                           {Step::Elapse, 700, p},
+                           {Step::Move, 800, p + QPointF(40, 0)},
+                           {Step::Release, 900, p + QPointF(40, 0)}}
+            << States{S::Began, S::Changed, S::Ended};
+        QTest::newRow("cancelled before the minimum")
+            << QList<Step>{{Step::Press, 0, p}, {Step::Cancel, 300, p}, {Step::Elapse, 800, p}} << States{};
+        QTest::newRow("two long presses begin twice")
+            << QList<Step>{{Step::Press, 0, p},    {Step::Elapse, 700, p},  {Step::Release, 800, p},
+                           {Step::Press, 1000, p}, {Step::Elapse, 1700, p}, {Step::Release, 1800, p}}
+            << States{S::Began, S::Ended, S::Began, S::Ended};
+        QTest::newRow("clock without a press")
+            << QList<Step>{{Step::Elapse, 5000, p}, {Step::Release, 5000, p}} << States{};
+    }
+    void logic()
+    {
+        QFETCH(QList<Step>, steps);
+        QFETCH(States, expected);
+        QWidget view;
+        LongPressGestureRecognizer recognizer(&view);
+        recognizer.setMinimumPressDuration(kMinimum);
+        States reports;
+        connect(&recognizer, &GestureRecognizer::action, &view, [&] { reports.append(recognizer.state()); });
+        for (const Step &step : steps) {
+            switch (step.kind) {
+            case Step::Press:
+                recognizer.press(step.position, step.timeMs);
+                break;
+            case Step::Move:
+                recognizer.move(step.position, step.timeMs);
+                break;
+            case Step::Release:
+                recognizer.release(step.position, step.timeMs);
+                break;
+            case Step::Elapse:
+                recognizer.elapse(step.timeMs);
+                break;
+            case Step::Cancel:
+                recognizer.cancel();
+                break;
+            }
+        }
+        QCOMPARE(reports, expected);
+    }
+
+    // The real clock and real input: the press must still be down when the time has passed.
+    void mouseHeld_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("began");
+        QTest::newRow("short click") << 100 << 0;
+        QTest::newRow("held 0.5 s") << 500 << 0;
+        QTest::newRow("held 1.2 s") << 1200 << 1;
+    }
+    void mouseHeld()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(int, began);
+        Host host;
+        press(host.view, QPointF(120, 80));
+        QTest::qWait(holdMs);
+        const int beganWhileDown = int(host.reports.count(GestureRecognizer::State::Began));
+        release(host.view, QPointF(120, 80));
+        QCOMPARE(beganWhileDown, began);
+        QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
+        if (began)
+            QCOMPARE(host.recognizer->location(), QPointF(120, 80));
+    }
+
+    void touchHeld()
+    {
+        Host host;
+        std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+        QWindow *window = host.window->windowHandle();
+        QTest::touchEvent(window, screen.get()).press(0, QPoint(60, 200), window);
+        QTest::qWait(900);
+        QCOMPARE(host.reports, States{GestureRecognizer::State::Began});
+        QCOMPARE(host.recognizer->location(), QPointF(60, 200));
+        QTest::touchEvent(window, screen.get()).release(0, QPoint(60, 200), window);
+        QCOMPARE(host.reports, (States{GestureRecognizer::State::Began, GestureRecognizer::State::Ended}));
+
+        // A second finger during the wait is a pinch, not a long press.
+        host.reports.clear();
+        QTest::touchEvent(window, screen.get()).press(0, QPoint(60, 200), window);
+        QTest::touchEvent(window, screen.get()).stationary(0).press(1, QPoint(160, 200), window);
+        QTest::qWait(900);
+        QTest::touchEvent(window, screen.get())
+            .release(0, QPoint(60, 200), window)
+            .release(1, QPoint(160, 200), window);
+        QCOMPARE(host.reports, States{});
+    }
+};
+
+PADSIGN_TEST_MAIN(tst_LongPressGestureRecognizer)
+#include "tst_LongPressGestureRecognizer.moc"
