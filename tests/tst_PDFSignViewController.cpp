@@ -459,6 +459,40 @@ private Q_SLOTS:
         QCOMPARE(base->zoomScale(), 2.0);
     }
 
+    // A zoomed PDF page panned by a drag to its right half, then to its bottom.
+    void zoomedPageScreenshots_data() { addDeviceRows(); }
+    void zoomedPageScreenshots()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(phone ? Device::phone() : Device::pad());
+        auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
+        QVERIFY(waitFor(
+            [&] {
+                const QImage image = app.window()->grab().toImage();
+                return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
+                       image.pixelColor(image.width() / 2, 20).red() < 120;
+            },
+            30000));
+        ScrollView *base = screen->webview_Base();
+        // Two fingers spread apart enlarge the page to its largest.
+        pinch(base, 100, 400, 4);
+        QCOMPARE(base->zoomScale(), 2.0);
+        const qreal w = base->width();
+        const qreal h = base->height();
+        const QString device = phone ? QStringLiteral("phone") : QStringLiteral("pad");
+        // Quick drags across the screen: the page glides on to the far edge and stops there.
+        drag(base, QPointF(w - 10, h / 2), QPointF(10, h / 2), 10, 16);
+        QVERIFY(waitFor([&] { return !base->isDragging() && !base->isDecelerating(); }));
+        QCOMPARE(base->contentOffset(), QPointF(w, 0));
+        QTest::qWait(1500);
+        screenshot(app.window(), QStringLiteral("pdf-zoomed-right-") + device);
+        drag(base, QPointF(w / 2, h - 10), QPointF(w / 2, 10), 10, 16);
+        QVERIFY(waitFor([&] { return !base->isDragging() && !base->isDecelerating(); }));
+        QCOMPARE(base->contentOffset(), QPointF(w, h));
+        QTest::qWait(1500);
+        screenshot(app.window(), QStringLiteral("pdf-zoomed-bottom-") + device);
+    }
+
     // A one-finger drag (mouse or touch) moves the enlarged page in its container, where the finger
     // goes; on a page at its normal size the container has nothing to move and stays.
     void dragPansTheZoomedPage_data()
@@ -491,8 +525,8 @@ private Q_SLOTS:
         QFETCH(QPointF, to);
         QFETCH(QPointF, offset);
         AppHarness app;
-        auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
-        QVERIFY(waitFor([&] { return screen->webView()->estimatedProgress() == 1.0; }, 20000));
+        auto screen = showPage(app, "<body><p>page</p></body>");
+        QVERIFY(screen);
         QVERIFY(waitFor([&] { return screen->webView()->focusProxy() != nullptr; }, 10000));
         ScrollView *base = screen->webview_Base();
         base->setZoomScale(zoom);
@@ -561,47 +595,6 @@ private Q_SLOTS:
         drag(base, QPointF(400, 900), QPointF(400, 200), 10, 16, 150);
         QCOMPARE(base->contentOffset(), QPointF(0, 1024));
         QVERIFY(waitFor([&] { return pageScroll() > 0; }));
-    }
-
-    // A zoomed PDF page panned by a drag to its right half, and to its bottom.
-    void zoomedPageScreenshots_data()
-    {
-        QTest::addColumn<bool>("phone");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("pad, right half") << false << "right";
-        QTest::newRow("pad, bottom") << false << "bottom";
-        QTest::newRow("phone, right half") << true << "right";
-        QTest::newRow("phone, bottom") << true << "bottom";
-    }
-    void zoomedPageScreenshots()
-    {
-        QFETCH(bool, phone);
-        QFETCH(QString, where);
-        AppHarness app(phone ? Device::phone() : Device::pad());
-        auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
-        QVERIFY(waitFor(
-            [&] {
-                const QImage image = app.window()->grab().toImage();
-                return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
-                       image.pixelColor(image.width() / 2, 20).red() < 120;
-            },
-            30000));
-        ScrollView *base = screen->webview_Base();
-        // Two fingers spread apart enlarge the page to its largest.
-        pinch(base, 100, 400, 4);
-        QCOMPARE(base->zoomScale(), 2.0);
-        const QSizeF size(base->size());
-        const bool right = where == QLatin1String("right");
-        const QPointF from = right ? QPointF(size.width() - 10, size.height() / 2)
-                                   : QPointF(size.width() / 2, size.height() - 10);
-        const QPointF to = right ? QPointF(10, size.height() / 2) : QPointF(size.width() / 2, 10);
-        // A quick drag across the screen: the page glides on to the far edge and stops there.
-        drag(base, from, to, 10, 16);
-        QVERIFY(waitFor([&] { return !base->isDragging() && !base->isDecelerating(); }));
-        const QPointF expected = right ? QPointF(size.width(), 0) : QPointF(0, size.height());
-        QCOMPARE(base->contentOffset(), expected);
-        QTest::qWait(1500);
-        screenshot(app.window(), QStringLiteral("pdf-zoomed-%1-%2").arg(where, phone ? "phone" : "pad"));
     }
 
     void idTexts_data()
