@@ -220,7 +220,8 @@ private Q_SLOTS:
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(3)}, QStringLiteral("sign")));
         QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
-        QVERIFY(waitFor([&] { return showsPdfPage(app); }, 30000));
+        // The PDF viewer's own process can take half a minute to start on a busy machine.
+        QVERIFY(waitFor([&] { return showsPdfPage(app); }, 60000));
         KQHUDDismiss();
         QTest::qWait(800);
         screenshot(app.window(), phone ? "pushed-pdf-phone" : "pushed-pdf-pad");
