@@ -20,6 +20,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -75,24 +78,62 @@ private Q_SLOTS:
         QCOMPARE(screen->numlable()->text(), QStringLiteral("1/1"));
         QVERIFY(screen->signbtn()->isVisible());
 
-        KQHUDDismiss();
-        tap(screen->signbtn());
-        auto *dialog = app.window()->findChild<SignAlert *>();
-        QVERIFY(dialog);
-        QVERIFY(waitFor([&] { return dialog->isVisible() && !dialog->isPopping(); }));
-        const QSizeF size(dialog->signview()->size());
-        drag(dialog->signview(), QPointF(size.width() * 0.2, size.height() * 0.4),
-             QPointF(size.width() * 0.8, size.height() * 0.6), 12, 20);
-        for (Button *button : dialog->findChildren<Button *>()) {
-            if (button->title() == QStringLiteral("确定"))
-                tap(button);
-        }
+        QVERIFY(signAndConfirm(app, screen));
         const QString path = QStringLiteral("/4s/workorder/12345/sign/withpad.json");
         QVERIFY(waitFor([&] { return !m_http.requests(path).isEmpty(); }, 10000));
         const HttpStandIn::Request request = m_http.requests(path).first();
         QCOMPARE(request.field(QStringLiteral("workorderfileid")), QStringLiteral("678"));
         QVERIFY(!request.field(QStringLiteral("signedimage")).isEmpty());
         QVERIFY(waitFor([&] { return top(app) == push; }, 10000));
+    }
+
+    // The page's script raises an alert while the signature uploads; the upload closes the screen and
+    // the next pushed set replaces it, so the screen goes while its page still waits in the alert.
+    // Nothing crashes, the new set shows, and the alert left behind closes with a tap.
+    void screenDroppedWhileItsPageWaitsInAnAlert()
+    {
+        AppHarness app;
+        NetworkModel::sharedNetworkModel()->setNetworkStats(2);
+        GWSocketViewController *push = openPushScreen(app);
+        QVERIFY(push);
+        send(pdfMessage(QJsonArray{DealershipReplies::pushedPageUrl(base())}, QStringLiteral("sign")));
+        QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
+        QPointer<PDFSignViewController> first(push->pdfsign().get());
+        QVERIFY(waitFor([&] { return first->webView()->estimatedProgress() == 1.0; }, 20000));
+
+        const QString path = QStringLiteral("/4s/workorder/12345/sign/withpad.json");
+        m_http.script(path, [first](const HttpStandIn::Request &) {
+            if (first)
+                first->webView()->page()->runJavaScript(
+                    QStringLiteral("setTimeout(function () { alert('请稍候'); }, 0);"));
+            return HttpStandIn::Reply::envelope(0, QStringLiteral("成功")).delayed(1000);
+        });
+        auto restore = qScopeGuard(
+            [this, path] { m_http.script(path, HttpStandIn::Reply::envelope(0, QStringLiteral("成功"))); });
+        // While the alert waits, this test's own waiting stands still below it: the road goes on from a
+        // timer, as the socket and the person would.
+        bool sentNext = false;
+        bool closedAlert = false;
+        QTimer road;
+        connect(&road, &QTimer::timeout, this, [&] {
+            auto *alert = qobject_cast<AlertController *>(AlertController::topPresentedController());
+            if (!alert || alert->title() != QStringLiteral("提醒"))
+                return;
+            if (!sentNext && top(app) == push) {
+                sentNext = true;
+                send(pdfMessage(QJsonArray{pdf(3)}, QStringLiteral("read")));
+            } else if (sentNext && !closedAlert && first.isNull()) {
+                closedAlert = true;
+                tap(alert->actionButton(0));
+            }
+        });
+        road.start(50);
+        QVERIFY(signAndConfirm(app, first));
+        QVERIFY(waitFor([&] { return closedAlert; }, 30000));
+        QVERIFY(waitFor([&] { return push->pdfsign() && top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(first.isNull());
+        QVERIFY(waitFor([&] { return !m_http.requests(QStringLiteral("/samples/docs/3.pdf")).isEmpty(); },
+                        20000));
     }
 
     void updateWhileOnTheThirdDocument()
@@ -179,7 +220,8 @@ private Q_SLOTS:
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(3)}, QStringLiteral("sign")));
         QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
-        QVERIFY(waitFor([&] { return showsPdfPage(app); }, 30000));
+        // The PDF viewer's own process can take half a minute to start on a busy machine.
+        QVERIFY(waitFor([&] { return showsPdfPage(app); }, 60000));
         KQHUDDismiss();
         QTest::qWait(800);
         screenshot(app.window(), phone ? "pushed-pdf-phone" : "pushed-pdf-pad");
@@ -233,6 +275,25 @@ private:
     {
         if (!m_push.send(m_pad, PushServer::messageLine(message)))
             qWarning("the pad is not connected");
+    }
+    // Signs with one stroke in the signature dialog and confirms; false when the dialog did not show.
+    static bool signAndConfirm(AppHarness &app, PDFSignViewController *screen)
+    {
+        KQHUDDismiss();
+        tap(screen->signbtn());
+        auto *dialog = app.window()->findChild<SignAlert *>();
+        if (!dialog || !waitFor([&] { return dialog->isVisible() && !dialog->isPopping(); }))
+            return false;
+        const QSizeF size(dialog->signview()->size());
+        drag(dialog->signview(), QPointF(size.width() * 0.2, size.height() * 0.4),
+             QPointF(size.width() * 0.8, size.height() * 0.6), 12, 20);
+        for (Button *button : dialog->findChildren<Button *>()) {
+            if (button->title() == QStringLiteral("确定")) {
+                tap(button);
+                return true;
+            }
+        }
+        return false;
     }
     static bool showsPdfPage(AppHarness &app)
     {

@@ -5,7 +5,10 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -170,6 +173,73 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(view.image().isNull());
         QCOMPARE(m_server->requestCount() - before, target.startsWith(QLatin1Char('/')) ? 1 : 0);
+    }
+
+    // Images come only over http and https; any other scheme shows no image and fetches nothing, also
+    // when the same address was loaded before.
+    void onlyWebSchemesLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("http") << "http" << true;
+        QTest::newRow("https") << "https" << true;
+        QTest::newRow("file") << "file" << false;
+        QTest::newRow("data") << "data" << false;
+        QTest::newRow("qrc") << "qrc" << false;
+        QTest::newRow("javascript") << "javascript" << false;
+        QTest::newRow("ftp") << "ftp" << false;
+    }
+    void onlyWebSchemesLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loads);
+        // Counts connections and never answers: shows whether the loader tried the address.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection()) {
+                socket->setParent(&silent);
+                ++connections;
+            }
+        });
+        QTemporaryDir dir;
+        const QString localPath = dir.filePath(QStringLiteral("page.png"));
+        QFile local(localPath);
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(png(Qt::red));
+        local.close();
+        QUrl u;
+        if (kind == QLatin1String("http"))
+            u = url("/doc/page1.png");
+        else if (kind == QLatin1String("file"))
+            u = QUrl::fromLocalFile(localPath);
+        else if (kind == QLatin1String("data"))
+            u = QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(Qt::red).toBase64()));
+        else if (kind == QLatin1String("qrc"))
+            u = QUrl(QStringLiteral("qrc:/images/a01.jpg"));
+        else if (kind == QLatin1String("javascript"))
+            u = QUrl(QStringLiteral("javascript:alert(1)"));
+        else
+            u = QUrl(QStringLiteral("%1://127.0.0.1:%2/page.png").arg(kind).arg(silent.serverPort()));
+
+        ImageView view;
+        view.setImage(QImage(png(Qt::green)));
+        m_loader->setImage(&view, u);
+        if (kind == QLatin1String("https")) {
+            QVERIFY(waitFor([&] { return connections > 0; }));
+            return;
+        }
+        if (loads) {
+            QVERIFY(waitFor([&] { return shown(view) == QColor(Qt::blue); }));
+            return;
+        }
+        QVERIFY(view.image().isNull());
+        QTest::qWait(500);
+        QVERIFY(view.image().isNull());
+        QCOMPARE(m_loader->runningLoads(), 0);
+        QCOMPARE(connections, 0);
+        QCOMPARE(filesIn(m_cacheDir->path()), 0);
     }
 
     void cancelAll()

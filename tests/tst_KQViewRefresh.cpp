@@ -54,19 +54,6 @@ struct Shown
     std::unique_ptr<CountingView> view;
 };
 
-void touchDrag(QWidget *widget, QPointF from, QPointF to)
-{
-    static QPointingDevice *device = QTest::createTouchDevice();
-    QWidget *top = widget->window();
-    auto at = [widget, top](QPointF p) { return widget->mapTo(top, p.toPoint()); };
-    QTest::touchEvent(top->windowHandle(), device).press(0, at(from));
-    for (int i = 1; i <= 10; ++i) {
-        QTest::qWait(10);
-        QTest::touchEvent(top->windowHandle(), device).move(0, at(from + (to - from) * (i / 10.0)));
-    }
-    QTest::touchEvent(top->windowHandle(), device).release(0, at(to));
-}
-
 } // namespace
 
 class tst_KQViewRefresh : public QObject
@@ -132,7 +119,7 @@ private Q_SLOTS:
         view->list->verticalScrollBar()->setValue(scrolledTo);
         const QPointF from(100, 40);
         if (touch)
-            touchDrag(viewport, from, from + QPointF(0, pull));
+            touchDrag(viewport, from, from + QPointF(0, pull), 10, 10);
         else
             drag(viewport, from, from + QPointF(0, pull));
 

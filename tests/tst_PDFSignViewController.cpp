@@ -27,6 +27,8 @@ using namespace TestSupport;
 namespace {
 
 const QHostAddress kServerAddress(QStringLiteral("127.0.0.71"));
+// The PDF viewer's own process can take half a minute to start on a busy machine.
+constexpr int kViewerStartMs = 60000;
 
 struct Set
 {
@@ -459,6 +461,144 @@ private Q_SLOTS:
         QCOMPARE(base->zoomScale(), 2.0);
     }
 
+    // A zoomed PDF page panned by a drag to its right half, then to its bottom.
+    void zoomedPageScreenshots_data() { addDeviceRows(); }
+    void zoomedPageScreenshots()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(phone ? Device::phone() : Device::pad());
+        auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
+        QVERIFY(waitFor(
+            [&] {
+                const QImage image = app.window()->grab().toImage();
+                return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
+                       image.pixelColor(image.width() / 2, 20).red() < 120;
+            },
+            kViewerStartMs));
+        ScrollView *base = screen->webview_Base();
+        // Two fingers spread apart enlarge the page to its largest.
+        pinch(base, 100, 400, 4);
+        QCOMPARE(base->zoomScale(), 2.0);
+        const qreal w = base->width();
+        const qreal h = base->height();
+        const QString device = phone ? QStringLiteral("phone") : QStringLiteral("pad");
+        // Quick drags across the screen: the page glides on to the far edge and stops there.
+        drag(base, QPointF(w - 10, h / 2), QPointF(10, h / 2), 10, 16);
+        QVERIFY(waitFor([&] { return !base->isDragging() && !base->isDecelerating(); }));
+        QCOMPARE(base->contentOffset(), QPointF(w, 0));
+        QTest::qWait(1500);
+        screenshot(app.window(), QStringLiteral("pdf-zoomed-right-") + device);
+        drag(base, QPointF(w / 2, h - 10), QPointF(w / 2, 10), 10, 16);
+        QVERIFY(waitFor([&] { return !base->isDragging() && !base->isDecelerating(); }));
+        QCOMPARE(base->contentOffset(), QPointF(w, h));
+        QTest::qWait(1500);
+        screenshot(app.window(), QStringLiteral("pdf-zoomed-bottom-") + device);
+    }
+
+    // A one-finger drag (mouse or touch) moves the enlarged page in its container, where the finger
+    // goes; on a page at its normal size the container has nothing to move and stays.
+    void dragPansTheZoomedPage_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("mouse, zoomed, to the left")
+            << false << 2.0 << QPointF(600, 500) << QPointF(300, 500) << QPointF(300, 0);
+        QTest::newRow("mouse, zoomed, upwards")
+            << false << 2.0 << QPointF(400, 800) << QPointF(400, 400) << QPointF(0, 400);
+        QTest::newRow("touch, zoomed, to the left")
+            << true << 2.0 << QPointF(600, 500) << QPointF(300, 500) << QPointF(300, 0);
+        QTest::newRow("touch, zoomed, up and left")
+            << true << 2.0 << QPointF(500, 700) << QPointF(300, 400) << QPointF(200, 300);
+        QTest::newRow("mouse, zoomed to 1.5, stops at the right edge")
+            << false << 1.5 << QPointF(700, 500) << QPointF(100, 500) << QPointF(384, 0);
+        QTest::newRow("mouse, normal size")
+            << false << 1.0 << QPointF(600, 500) << QPointF(300, 200) << QPointF(0, 0);
+        QTest::newRow("touch, normal size")
+            << true << 1.0 << QPointF(600, 500) << QPointF(300, 200) << QPointF(0, 0);
+    }
+    void dragPansTheZoomedPage()
+    {
+        QFETCH(bool, touch);
+        QFETCH(qreal, zoom);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(QPointF, offset);
+        AppHarness app;
+        auto screen = showPage(app, "<body><p>page</p></body>");
+        QVERIFY(screen);
+        QVERIFY(waitFor([&] { return screen->webView()->focusProxy() != nullptr; }, 10000));
+        ScrollView *base = screen->webview_Base();
+        base->setZoomScale(zoom);
+        // The finger rests before it lifts, so the page stays where the finger left it.
+        if (touch)
+            touchDrag(base, from, to, 10, 16, 150);
+        else
+            drag(base, from, to, 10, 16, 150);
+        QVERIFY(waitFor([&] { return !base->isDragging() && !base->isDecelerating(); }));
+        QCOMPARE(base->contentOffset(), offset);
+        QCOMPARE(base->zoomScale(), zoom);
+    }
+
+    // On the enlarged page a tap is still the page's: a button on it is pressed.
+    void tapOnTheZoomedPageReachesThePage_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("touch") << true;
+    }
+    void tapOnTheZoomedPageReachesThePage()
+    {
+        QFETCH(bool, touch);
+        AppHarness app;
+        auto screen = showPage(app, "<body style=\"margin:0\"><button style=\"width:100vw; height:100vh\" "
+                                    "onclick=\"document.title = 'pressed'\">press</button></body>");
+        QVERIFY(screen);
+        ScrollView *base = screen->webview_Base();
+        base->setZoomScale(2.0);
+        QTest::qWait(300);
+        if (touch)
+            touchDrag(base, QPointF(300, 300), QPointF(300, 300), 1, 16);
+        else
+            tap(base, QPointF(300, 300));
+        QVERIFY(waitFor([&] { return screen->webView()->title() == QLatin1String("pressed"); }, 10000));
+        QCOMPARE(base->contentOffset(), QPointF(0, 0));
+    }
+
+    // Where the container has reached its edge, the rest of the drag scrolls the page itself, so the
+    // whole of a long document stays within reach while zoomed.
+    void dragPastTheContainerEdgeScrollsThePage()
+    {
+        AppHarness app;
+        auto screen = showPage(app, "<body><div style=\"height:6000px\">long</div></body>");
+        QVERIFY(screen);
+        ScrollView *base = screen->webview_Base();
+        base->setZoomScale(2.0);
+        QTest::qWait(300);
+        auto pageScroll = [&] {
+            QVariant result;
+            bool done = false;
+            screen->webView()->page()->runJavaScript(QStringLiteral("window.scrollY"),
+                                                     [&](const QVariant &v) {
+                                                         result = v;
+                                                         done = true;
+                                                     });
+            return waitFor([&] { return done; }) ? result.toDouble() : -1.0;
+        };
+        QCOMPARE(pageScroll(), 0.0);
+        // 800 of the 1024 points the container can move: the page itself stays.
+        drag(base, QPointF(400, 900), QPointF(400, 100), 10, 16, 150);
+        QCOMPARE(base->contentOffset(), QPointF(0, 800));
+        QTest::qWait(300);
+        QCOMPARE(pageScroll(), 0.0);
+        // 224 more reach the container's bottom; the other 476 scroll the page.
+        drag(base, QPointF(400, 900), QPointF(400, 200), 10, 16, 150);
+        QCOMPARE(base->contentOffset(), QPointF(0, 1024));
+        QVERIFY(waitFor([&] { return pageScroll() > 0; }));
+    }
+
     void idTexts_data()
     {
         QTest::addColumn<QJsonValue>("value");
@@ -499,7 +639,7 @@ private Q_SLOTS:
                 return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
                        image.pixelColor(image.width() / 2, 20).red() < 120;
             },
-            30000));
+            kViewerStartMs));
         QTest::qWait(500);
         screenshot(app.window(), phone ? "pdf-screen-phone" : "pdf-screen-pad");
     }
@@ -552,6 +692,21 @@ private:
         app.navigation()->pushViewController(screen, false);
         if (!waitFor([&] { return screen->isVisible(); }))
             qWarning("the screen did not show");
+        return screen;
+    }
+
+    // A screen showing one page of the server with the given body, once it has loaded; null if it did
+    // not load.
+    std::shared_ptr<PDFSignViewController> showPage(AppHarness &app, const QByteArray &body)
+    {
+        m_server.script(QStringLiteral("/page.html"),
+                        HttpStandIn::Reply::raw("<html><head><title>start</title></head>" + body + "</html>",
+                                                "text/html;charset=UTF-8"));
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
+        screen->setPdfarry(QJsonArray{m_server.baseUrl() + QStringLiteral("/page.html")});
+        screen->initview();
+        if (!waitFor([&] { return screen->webView()->title() == QLatin1String("start"); }, 20000))
+            return nullptr;
         return screen;
     }
 

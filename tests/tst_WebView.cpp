@@ -2,14 +2,18 @@
 #include "platform/web/WebsiteDataStore.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
 
@@ -118,6 +122,38 @@ bool loadAndWait(WebView &view, const QUrl &url)
     return finished.wait(20000) && finished.last().value(0).toBool();
 }
 
+// Counts the connections made to it and never answers: shows whether a client tried an address.
+class SilentServer final : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        if (!listen(QHostAddress::LocalHost))
+            qFatal("the silent server could not listen");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                ++connections;
+            }
+        });
+    }
+    [[nodiscard]] QUrl url(const QString &scheme) const
+    {
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2/marker").arg(scheme).arg(serverPort()));
+    }
+    int connections = 0;
+};
+
+// A dialog window of the desktop that is open now, if any.
+QDialog *openDesktopDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 QVariant evaluate(WebView &view, const QString &script)
 {
     QVariant result;
@@ -153,6 +189,18 @@ private Q_SLOTS:
                                       "Set-Cookie: order=12345; Path=/\r\n"});
         m_server.route("/check", {"text/html; charset=utf-8", html("<p>check</p>"), {}});
         m_server.route("/doc.pdf", {"application/pdf", onePagePdf(), {}});
+        m_server.route("/marker", {"text/html; charset=utf-8",
+                                   "<html><head><title>marker</title></head><body>marker</body></html>",
+                                   {}});
+        m_server.route("/questions",
+                       {"text/html; charset=utf-8",
+                        html("<script>var answers = [confirm('继续吗？'), prompt('车牌号', '京A12345')];"
+                             "document.title = JSON.stringify(answers);</script>"),
+                        {}});
+        m_server.route("/choosefile", {"text/html; charset=utf-8",
+                                       html("<input type=\"file\" style=\"position:absolute; left:0; top:0;"
+                                            " width:300px; height:120px\">"),
+                                       {}});
     }
 
     void progressEndsAtOne()
@@ -292,6 +340,153 @@ private Q_SLOTS:
         QCOMPARE(stored.isNull() || !stored.isValid(), wipe);
     }
 
+    // A script's confirm and prompt get their answers at once, with no panel on the screen: no to the
+    // question and no text for the prompt.
+    void scriptQuestionsAreAnsweredWithoutAPanel()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        int alerts = 0;
+        view.setAlertHandler([&](const QString &, std::function<void()> completion) {
+            ++alerts;
+            completion();
+        });
+        // A desktop dialog would wait for a person; note it and close it so that the test ends.
+        QStringList dialogs;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QDialog *dialog = openDesktopDialog()) {
+                dialogs << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        closer.start(50);
+        view.loadRequest(m_server.url("/questions"));
+        QVERIFY(waitFor([&] { return view.title().startsWith(QLatin1Char('[')); }, 20000));
+        QCOMPARE(dialogs, QStringList());
+        QCOMPARE(view.title(), QStringLiteral("[false,null]"));
+        QCOMPARE(alerts, 0);
+    }
+
+    // The view goes away while its page waits inside a dialog of its own (the owner's alert, the
+    // desktop's file chooser): nothing crashes, the page goes once its call has returned, and a late
+    // answer to the alert reaches nobody.
+    void destroyedWhileThePageWaitsInADialog_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("script alert") << "/alert";
+        QTest::newRow("file chooser") << "/choosefile";
+    }
+    void destroyedWhileThePageWaitsInADialog()
+    {
+        QFETCH(QString, path);
+        auto *view = new WebView;
+        view->resize(375, 667);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QPointer<WebView> viewGuard(view);
+        QPointer<WebPage> page(view->webPage());
+        std::function<void()> lateAnswer;
+        bool alertWaits = false;
+        view->setAlertHandler([&](const QString &, std::function<void()> completion) {
+            lateAnswer = std::move(completion);
+            alertWaits = true;
+        });
+        // The page waits inside a nested event loop, below which this test's own waiting stands
+        // still: the view is destroyed from a timer, as a screen that the navigation drops.
+        bool dialogSeen = false;
+        QTimer destroyer;
+        connect(&destroyer, &QTimer::timeout, this, [&] {
+            dialogSeen = dialogSeen || openDesktopDialog() != nullptr;
+            if (viewGuard && (alertWaits || dialogSeen))
+                delete viewGuard.data();
+        });
+        destroyer.start(100);
+        if (path == QLatin1String("/alert")) {
+            // The page does not finish loading while its script waits.
+            view->loadRequest(m_server.url(path));
+        } else {
+            QVERIFY(loadAndWait(*view, m_server.url(path)));
+            QTest::qWait(300);
+            tap(view, QPointF(100, 60));
+        }
+        QVERIFY(waitFor([&] { return viewGuard.isNull(); }, 20000));
+        QVERIFY(alertWaits || dialogSeen);
+        QVERIFY(waitFor([&] { return page.isNull(); }, 10000));
+        if (lateAnswer)
+            lateAnswer();
+        QTest::qWait(200);
+        QVERIFY(!openDesktopDialog());
+    }
+
+    // Addresses load only over http and https; any other scheme shows no page and fetches nothing.
+    void onlyWebSchemesLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("http") << "http" << true;
+        QTest::newRow("https") << "https" << true;
+        QTest::newRow("HTTP in capitals") << "HTTP" << true;
+        QTest::newRow("file") << "file" << false;
+        QTest::newRow("data") << "data" << false;
+        QTest::newRow("qrc") << "qrc" << false;
+        QTest::newRow("javascript") << "javascript" << false;
+        QTest::newRow("ftp") << "ftp" << false;
+        QTest::newRow("ws") << "ws" << false;
+    }
+    void onlyWebSchemesLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        QFile local(dir.filePath(QStringLiteral("local.html")));
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write("<html><head><title>marker</title></head><body>marker</body></html>");
+        local.close();
+        SilentServer silent;
+        QUrl url;
+        if (kind == QLatin1String("http"))
+            url = m_server.url("/marker");
+        else if (kind == QLatin1String("HTTP"))
+            url = QUrl(m_server.url("/marker").toString().replace(0, 4, QStringLiteral("HTTP")));
+        else if (kind == QLatin1String("file"))
+            url = QUrl::fromLocalFile(local.fileName());
+        else if (kind == QLatin1String("data"))
+            url = QUrl(QStringLiteral("data:text/html,<title>marker</title>marker"));
+        else if (kind == QLatin1String("qrc"))
+            url = QUrl(QStringLiteral("qrc:/images/a01.jpg"));
+        else if (kind == QLatin1String("javascript"))
+            url =
+                QUrl(QStringLiteral("javascript:document.title='marker';document.body.innerText='marker';"));
+        else
+            url = silent.url(kind);
+
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QVERIFY(loadAndWait(view, m_server.url("/page")));
+        view.loadRequest(url);
+        auto bodyText = [&] {
+            return evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+        };
+        if (kind == QLatin1String("https")) {
+            QVERIFY(waitFor([&] { return silent.connections > 0; }, 10000));
+            return;
+        }
+        if (loads) {
+            QVERIFY(waitFor([&] { return view.title() == QLatin1String("marker"); }, 10000));
+            return;
+        }
+        // Nothing is shown, not even the page that was there before.
+        QVERIFY(waitFor([&] { return bodyText().isEmpty(); }, 10000));
+        QTest::qWait(1000);
+        QCOMPARE(bodyText(), QString());
+        QVERIFY(view.title() != QLatin1String("marker"));
+        QVERIFY(view.url().scheme() != url.scheme());
+        QCOMPARE(silent.connections, 0);
+    }
+
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("notarycallback")); }
 
     void pdfShowsInTheViewer()
@@ -315,7 +510,8 @@ private Q_SLOTS:
             return near(image.pixelColor(2, image.height() - 3), viewerGrey) &&
                    near(image.pixelColor(image.width() / 2, image.height() / 4), Qt::white);
         };
-        QVERIFY(waitFor(showsPage, 30000));
+        // The viewer's own process can take half a minute to start on a busy machine.
+        QVERIFY(waitFor(showsPage, 60000));
         screenshot(&view, QStringLiteral("webview-pdf"));
     }
 

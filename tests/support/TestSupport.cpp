@@ -141,14 +141,33 @@ void release(QWidget *widget, QPointF position)
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-void drag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs)
+void drag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs, int holdMs)
 {
     press(widget, from);
     for (int i = 1; i <= steps; ++i) {
         QTest::qWait(stepMs);
         moveTo(widget, from + (to - from) * (qreal(i) / steps));
     }
+    if (holdMs > 0)
+        QTest::qWait(holdMs);
     release(widget, to);
+}
+
+void touchDrag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs, int holdMs)
+{
+    static QPointingDevice *device = QTest::createTouchDevice();
+    QPoint at;
+    QWindow *window = windowOf(widget, from, &at);
+    QTest::touchEvent(window, device).press(0, at);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(stepMs);
+        windowOf(widget, from + (to - from) * (qreal(i) / steps), &at);
+        QTest::touchEvent(window, device).move(0, at);
+    }
+    if (holdMs > 0)
+        QTest::qWait(holdMs);
+    windowOf(widget, to, &at);
+    QTest::touchEvent(window, device).release(0, at);
 }
 
 void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs)

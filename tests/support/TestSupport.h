@@ -73,8 +73,10 @@ void tap(QWidget *widget, QPointF position = QPointF(-1, -1));
 void press(QWidget *widget, QPointF position = QPointF(-1, -1));
 void moveTo(QWidget *widget, QPointF position);
 void release(QWidget *widget, QPointF position = QPointF(-1, -1));
-// Press at from, move in steps to to (a few milliseconds apart), release there.
-void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16);
+// Press at from, move in steps to to (a few milliseconds apart), rest there holdMs, release there.
+void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16, int holdMs = 0);
+// The same with one finger on a touch screen.
+void touchDrag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16, int holdMs = 0);
 // Press at the first point, move through the others (stepMs apart), release at the last.
 void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs = 16);
 // Types the text into the widget, giving it focus first.

@@ -1,6 +1,7 @@
 #include "platform/network/ImageLoader.h"
 
 #include "platform/system/Dispatch.h"
+#include "platform/system/WebAddress.h"
 #include "platform/widgets/ImageView.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ void ImageLoader::setImage(ImageView *view, const QUrl &url, const QImage &place
         return;
     forget(view);
     view->setImage(placeholder);
-    if (!url.isValid() || url.isRelative())
+    // Images come only from web servers; no address from outside reads local files or resources.
+    if (!isWebAddress(url))
         return;
 
     QNetworkRequest request(url);

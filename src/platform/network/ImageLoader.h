@@ -39,7 +39,7 @@ public:
 
     // Shows the placeholder at once (no placeholder empties the view) and the loaded image when it
     // arrives. A later call for the same view replaces this one; a failed load leaves the
-    // placeholder. An invalid URL loads nothing.
+    // placeholder. An invalid URL, or one that is not http or https, loads nothing.
     void setImage(ImageView *view, const QUrl &url, const QImage &placeholder = {}, Options options = {});
     // Cancels every running load; their views keep what they show.
     void cancelAll();

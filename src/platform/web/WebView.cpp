@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/system/WebAddress.h"
 #include "platform/web/WebsiteDataStore.h"
 
 WebView::WebView(QWidget *parent) : QWebEngineView(parent)
@@ -9,10 +10,33 @@ WebView::WebView(QWidget *parent) : QWebEngineView(parent)
 
 WebView::~WebView()
 {
-    // The page goes before the view, while the view can still let go of it.
-    WebPage *page = m_page;
+    // The pages go before the view, while the view can still let go of them: the current one and any
+    // earlier one that still waits in a nested loop.
     m_page = nullptr;
-    delete page;
+    for (WebPage *page : findChildren<WebPage *>(QString(), Qt::FindDirectChildrenOnly)) {
+        releasePage(page);
+        if (!page->isInNestedLoop()) {
+            delete page;
+            continue;
+        }
+        // The engine's call that waits in the page's nested loop runs on once the loop ends; deleting
+        // the page now would pull it away under that call. It leaves the view and goes afterwards.
+        page->setParent(nullptr);
+        page->endNestedLoops();
+    }
+}
+
+void WebView::releasePage(WebPage *page)
+{
+    // Only this view's own connections: the base class keeps its own to a page it still shows.
+    disconnect(page, &QWebEnginePage::loadStarted, this, nullptr);
+    disconnect(page, &QWebEnginePage::loadProgress, this, nullptr);
+    disconnect(page, &QWebEnginePage::loadFinished, this, nullptr);
+    // Its handlers point at this view: a page let go of shows no more alerts and goes nowhere.
+    page->setAlertHandler({});
+    page->setNavigationHandler([](const QUrl &, bool) { return WebPage::NavigationPolicy::Cancel; });
+    if (page->isInNestedLoop())
+        connect(page, &WebPage::nestedLoopsEnded, page, &QObject::deleteLater);
 }
 
 void WebView::ensureCurrentPage()
@@ -41,12 +65,10 @@ void WebView::ensureCurrentPage()
     });
     setPage(m_page);
     if (old) {
-        old->disconnect(this);
         // Never deleted at once, as this may run from inside one of the old page's own callbacks; and a
-        // page whose script waits in an alert goes only once that alert is closed.
-        if (old->isShowingAlert())
-            connect(old, &WebPage::alertClosed, old, &QObject::deleteLater);
-        else
+        // page that waits in a nested loop goes only once that loop has ended.
+        releasePage(old);
+        if (!old->isInNestedLoop())
             old->deleteLater();
     }
 }
@@ -64,6 +86,10 @@ void WebView::loadRequest(const QUrl &url)
     if (url.isEmpty() || !url.isValid())
         return;
     ensureCurrentPage();
+    if (!isWebAddress(url)) {
+        m_page->showNoPage();
+        return;
+    }
     load(url);
 }
 

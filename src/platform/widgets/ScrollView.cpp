@@ -1,5 +1,6 @@
 #include "platform/widgets/ScrollView.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QLineF>
 #include <QMouseEvent>
@@ -163,8 +164,12 @@ void ScrollView::dragTo(QPointF globalPosition)
         return;
     const QPointF wanted = m_dragStartOffset - (globalPosition - m_dragStart);
     const QPointF max = maxOffset();
-    const QPointF next(canScrollX() ? band(wanted.x(), max.x(), m_bounces) : m_offset.x(),
-                       canScrollY() ? band(wanted.y(), max.y(), m_bounces) : m_offset.y());
+    moveWhileDragging(QPointF(canScrollX() ? band(wanted.x(), max.x(), m_bounces) : m_offset.x(),
+                              canScrollY() ? band(wanted.y(), max.y(), m_bounces) : m_offset.y()));
+}
+
+void ScrollView::moveWhileDragging(QPointF next)
+{
     // Only movement counts for the speed: a lift at the last position keeps the speed it had.
     const qint64 t = m_clock.elapsed();
     if (t > m_sampleTime && next != m_sampleOffset) {
@@ -396,8 +401,153 @@ void ScrollView::watch(QObject *object)
     }
 }
 
+bool ScrollView::pansZoomView(QObject *watched) const
+{
+    QWidget *view = zoomView();
+    if (!view || m_zoom <= 1.0 || !m_scrollEnabled || (!canScrollX() && !canScrollY()) ||
+        !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    return widget == view || view->isAncestorOf(widget);
+}
+
+void ScrollView::holdPress(QObject *watched, QPointF globalPosition, bool touch)
+{
+    stopSettling();
+    m_held = HeldPress{static_cast<QWidget *>(watched), globalPosition, touch, false};
+}
+
+void ScrollView::heldMoved(QPointF globalPosition)
+{
+    if (!m_held->panning) {
+        if ((globalPosition - m_held->global).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_held->panning = true;
+        m_panOverflow = {};
+        beginDrag(m_held->global);
+    }
+    panTo(globalPosition);
+}
+
+void ScrollView::heldReleased(QPointF globalPosition, bool cancelled)
+{
+    const HeldPress held = *m_held;
+    m_held.reset();
+    if (held.panning) {
+        panTo(globalPosition);
+        endDrag();
+        return;
+    }
+    if (cancelled || !held.target)
+        return;
+    // Not a drag: the zoom view gets the click it was kept from, where the press was.
+    const QPointF local = held.target->mapFromGlobal(held.global);
+    const QPointF scene = held.target->window()->mapFromGlobal(held.global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, scene, held.global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    sendToZoomView(held.target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, scene, held.global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    sendToZoomView(held.target, &release);
+}
+
+void ScrollView::panTo(QPointF globalPosition)
+{
+    if (!m_dragging)
+        return;
+    const QPointF wanted = m_dragStartOffset - (globalPosition - m_dragStart);
+    const QPointF next = clamped(wanted);
+    moveWhileDragging(next);
+    // Past the content's edge the finger moves the zoom view's own page, as the wheel does.
+    const QPointF overflow = wanted - next;
+    const QPointF step = overflow - m_panOverflow;
+    m_panOverflow = overflow;
+    if (step.isNull() || !m_held || !m_held->target)
+        return;
+    QWidget *target = m_held->target;
+    const QPoint delta = (-step).toPoint();
+    if (delta.isNull())
+        return;
+    QWheelEvent wheel(target->mapFromGlobal(globalPosition), globalPosition, delta, delta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    sendToZoomView(target, &wheel);
+}
+
+void ScrollView::sendToZoomView(QWidget *target, QEvent *event)
+{
+    QPointer<ScrollView> self(this);
+    m_sending = true;
+    QCoreApplication::sendEvent(target, event);
+    if (self)
+        m_sending = false;
+}
+
+bool ScrollView::filterZoomPan(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || m_held || !pansZoomView(watched))
+            return false;
+        holdPress(watched, mouse->globalPosition(), false);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        // The clicks handed on after each tap make their own double click.
+        return m_held || pansZoomView(watched);
+    case QEvent::MouseMove:
+        if (!m_held || m_held->touch)
+            return false;
+        heldMoved(static_cast<QMouseEvent *>(event)->globalPosition());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_held || m_held->touch || mouse->button() != Qt::LeftButton)
+            return false;
+        heldReleased(mouse->globalPosition(), false);
+        return true;
+    }
+    case QEvent::TouchBegin: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (touch->points().size() != 1 || m_held || !pansZoomView(watched))
+            return false;
+        holdPress(watched, touch->points().constFirst().globalPosition(), true);
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchUpdate: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (!m_held || !m_held->touch)
+            return false;
+        if (touch->points().size() == 1) {
+            heldMoved(touch->points().constFirst().globalPosition());
+            return true;
+        }
+        // A second finger makes it a pinch.
+        heldReleased(touch->points().constFirst().globalPosition(), true);
+        return false;
+    }
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        if (!m_held || !m_held->touch)
+            return false;
+        const QPointF at =
+            touch->points().isEmpty() ? m_held->global : touch->points().constFirst().globalPosition();
+        heldReleased(at, event->type() == QEvent::TouchCancel);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool ScrollView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_sending)
+        return QWidget::eventFilter(watched, event);
+    if (filterZoomPan(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::ChildAdded: {
         // Browser views make their drawing widget late; it receives the input.

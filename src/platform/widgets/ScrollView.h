@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -20,6 +21,9 @@ class QVariantAnimation;
 // It can also zoom one of its subviews: the zoom view is drawn at zoomScale times its own size, the
 // content size follows it; two fingers, a trackpad's zoom gesture or Ctrl + wheel over the content
 // change the scale within the minimum and maximum, and a plain wheel moves a zoomed content first.
+// On a zoomed content a one-finger drag (touch or mouse) moves the content where the zoom view would
+// take the input itself (a browser view); what the content cannot move further scrolls the zoom view's
+// own page, and a press that does not move is handed to the zoom view as a click.
 // Positions are in points; the widgets underneath sit on whole points.
 // Main thread.
 class ScrollView : public QWidget
@@ -107,12 +111,23 @@ private:
     void layoutContent();
     void beginDrag(QPointF globalPosition);
     void dragTo(QPointF globalPosition);
+    // Moves to next during a drag and follows the drag's speed.
+    void moveWhileDragging(QPointF next);
     void endDrag();
     void settle(QPointF target, int ms, bool userMovement);
     void stopSettling();
     void wheelRested();
     void watch(QObject *object);
     [[nodiscard]] QWidget *zoomView() const;
+    // Whether a one-finger press on watched, inside the zoom view, moves the zoomed content.
+    [[nodiscard]] bool pansZoomView(QObject *watched) const;
+    bool filterZoomPan(QObject *watched, QEvent *event);
+    void holdPress(QObject *watched, QPointF globalPosition, bool touch);
+    void heldMoved(QPointF globalPosition);
+    void heldReleased(QPointF globalPosition, bool cancelled);
+    void panTo(QPointF globalPosition);
+    // Sends input to a widget of the zoom view without this view taking it again.
+    void sendToZoomView(QWidget *target, QEvent *event);
 
     QWidget *m_content = nullptr; // owned: child
     QSizeF m_contentSize;
@@ -144,4 +159,17 @@ private:
     bool m_multipleTouch = false;
     qreal m_pinchStartDistance = 0;
     qreal m_pinchStartScale = 1.0;
+
+    // A one-finger press on the zoomed content, held back from the zoom view until it turns out a
+    // drag (which moves the content) or a tap (which the zoom view then gets).
+    struct HeldPress
+    {
+        QPointer<QWidget> target; // the widget the press went to
+        QPointF global;
+        bool touch = false;
+        bool panning = false;
+    };
+    std::optional<HeldPress> m_held;
+    QPointF m_panOverflow; // the part of the current drag the content could not follow
+    bool m_sending = false;
 };
