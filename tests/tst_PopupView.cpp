@@ -44,16 +44,6 @@ void postKeyboard(const QString &name, qreal height)
         name, {{UIKeyboardFrameBeginUserInfoKey, frame}, {UIKeyboardFrameEndUserInfoKey, frame}});
 }
 
-// A finger's tap at the centre of the widget, through its window.
-void touchTap(QWidget *widget)
-{
-    static QPointingDevice *device = QTest::createTouchDevice();
-    QWindow *window = widget->window()->windowHandle();
-    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-    QTest::touchEvent(window, device).press(0, at);
-    QTest::touchEvent(window, device).release(0, at);
-}
-
 // One of the system's dialogs, shown as its callers show it, with every completion logging its name.
 struct LoggedDialog
 {
@@ -113,7 +103,7 @@ struct LoggedDialog
         const bool finger = step.startsWith(QLatin1String("touch:"));
         QWidget *button = find(dialog, buttons.value(finger ? step.mid(6) : step));
         QVERIFY2(button, qPrintable(step));
-        finger ? touchTap(button) : tap(button);
+        finger ? fingerTap(button) : tap(button);
     }
 };
 } // namespace
