@@ -1,6 +1,7 @@
 #include "common/LZNavigationController.h"
 #include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
+#include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
 #include "devserver/PushServer.h"
 #include "network/NetworkModel.h"
@@ -10,10 +11,12 @@
 #include "platform/widgets/Window.h"
 #include "push/BindAlert.h"
 #include "push/GWSocketViewController.h"
+#include "push/PDFSignViewController.h"
 #include "push/SignAlert.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
@@ -233,6 +236,60 @@ private Q_SLOTS:
         // The binding dialog does not open by itself.
         QVERIFY(shown<BindAlert>(app.window()).isEmpty());
         QCOMPARE(m_http->requestCount(), 1);
+    }
+
+    // A new user's first run: the advisor entry, the address typed into the address dialog, a pushed set
+    // to sign. The customer's first tap on the sign button opens the signature dialog.
+    void firstTapOnSignAfterTheAddressDialog_data()
+    {
+        QTest::addColumn<bool>("finger");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("finger") << true;
+    }
+    void firstTapOnSignAfterTheAddressDialog()
+    {
+        QFETCH(bool, finger);
+        auto touch = [finger](QWidget *widget) { finger ? fingerTap(widget) : tap(widget); };
+        AppHarness app;
+        touch(find<Button>(app.window(), QStringLiteral("advisorEntry")));
+        QVERIFY(waitFor([&] {
+            return qobject_cast<GWSocketViewController *>(app.navigation()->topViewController()) != nullptr &&
+                   !app.navigation()->isTransitioning();
+        }));
+        auto *screen = qobject_cast<GWSocketViewController *>(app.navigation()->topViewController());
+        QVERIFY(waitFor([] { return NetworkModel::sharedNetworkModel()->networkStats() == 2; }));
+
+        touch(screen->statusbtn());
+        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 2000));
+        QPointer<SetIPAlert> dialog = shown<SetIPAlert>(app.window()).constFirst();
+        // Each field is touched before it is typed into.
+        for (auto [field, text] : {std::pair{dialog->iptextfield(), kHost}, std::pair{dialog->usernamefield(), kUsername},
+                                   std::pair{dialog->paswordfield(), kPassword}}) {
+            touch(field);
+            QTest::keyClicks(field, text);
+        }
+        touch(find<Button>(dialog, QStringLiteral("confirmButton")));
+        QVERIFY(waitFor([&] { return dialog.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return !m_push->pads().isEmpty() && hudText() == QStringLiteral("连接成功"); }));
+
+        // One document, so that no notice comes first.
+        QJsonObject message{{"sourcetype", "pdf"},
+                            {"workorderid", 12345},
+                            {"pdftype", "sign"},
+                            {"workorderfileid", 678},
+                            {"pdf", QJsonArray{DealershipReplies::pdfUrl(m_http->baseUrl(), 1)}}};
+        m_push->sendToAll(PushServer::messageLine(message));
+        PDFSignViewController *pdf = nullptr;
+        QVERIFY(waitFor([&] {
+            pdf = qobject_cast<PDFSignViewController *>(app.navigation()->topViewController());
+            return pdf && pdf->isVisible() && !app.navigation()->isTransitioning();
+        }));
+        QVERIFY(pdf->signbtn()->isVisible());
+        // The customer waits until no toast shows (a toast takes the touches while it shows).
+        QVERIFY(waitFor([] { return hudForm() == ProgressHUD::Form::None; }, 10000));
+
+        touch(pdf->signbtn());
+        QVERIFY(waitFor([&] { return shown<SignAlert>(app.window()).size() == 1; }, 2000));
     }
 
     void failedCheckKeepsTheStoredAddress()

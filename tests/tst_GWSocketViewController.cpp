@@ -642,6 +642,40 @@ private Q_SLOTS:
         QCOMPARE(m_server->pads().size(), 1);
     }
 
+    // However many times the application goes to the background and back while the server fails, one
+    // retry at a time is pending: an attempt every 4 s, not one more chain of retries per cycle.
+    void retriesDoNotPileUpOverBackgroundCycles_data()
+    {
+        QTest::addColumn<int>("cycles");
+        QTest::newRow("one cycle") << 1;
+        QTest::newRow("three cycles") << 3;
+    }
+    void retriesDoNotPileUpOverBackgroundCycles()
+    {
+        QFETCH(int, cycles);
+        // A failing server: it takes each connection and drops it at once.
+        QObject failing;
+        connect(m_server, &PushServer::padConnected, &failing, [this](int pad) { m_server->drop(pad); });
+        AppHarness app;
+        auto screen = ViewController::make<GWSocketViewController>();
+        const int first = m_server->acceptedCount();
+        app.navigation()->pushViewController(screen, false);
+        QVERIFY(waitFor([&] { return m_server->acceptedCount() > first; }));
+        // The cycles a second apart, as a user switching apps: each leaves its own failures behind.
+        for (int i = 0; i < cycles; ++i) {
+            QTest::qWait(1000);
+            Lifecycle::setInBackground(true);
+            QTest::qWait(300);
+            Lifecycle::setInBackground(false);
+        }
+        QTest::qWait(500);
+        const int before = m_server->acceptedCount();
+        QTest::qWait(12000);
+        // Three retries 4 s apart; each attempt takes a moment, so the window may hold one fewer.
+        const int attempts = m_server->acceptedCount() - before;
+        QVERIFY2(attempts >= 2 && attempts <= 3, qPrintable(QString::number(attempts)));
+    }
+
 private:
     PushServer *m_server = nullptr;
     QSignalSpy *m_sounds = nullptr;

@@ -238,6 +238,43 @@ private Q_SLOTS:
         QCOMPARE(screen->scroll()->contentOffset(), QPointF(0, 0));
     }
 
+    // An update whose "pdf" gives no document shows no page at all: the customer must never sign the
+    // previous set's pages for the new work order. The counter keeps its text.
+    void updateWithoutDocumentsShowsNoPage_data()
+    {
+        QTest::addColumn<QJsonValue>("pdf");
+        QTest::newRow("empty list") << QJsonValue(QJsonArray{});
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("a text, not a list") << QJsonValue(QStringLiteral("/samples/pages/3-1.png"));
+        QTest::newRow("an object, not a list") << QJsonValue(QJsonObject{{QStringLiteral("pages"), 3}});
+    }
+    void updateWithoutDocumentsShowsNoPage()
+    {
+        QFETCH(QJsonValue, pdf);
+        AppHarness app;
+        auto screen = pushScreen(app, documents({1, 2}), QStringLiteral("read"));
+        tap(find<Button>(app.window(), "nextButton"));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("2/2"));
+        QVERIFY(waitFor([&] { return allShown(screen.get()); }, 10000));
+        m_server.clearRequests();
+
+        screen->setWorkid(QJsonValue(777));
+        screen->setPdftype(QStringLiteral("sign"));
+        screen->setPdfarry(pdf);
+        NotificationCenter::defaultCenter().post(QStringLiteral("updateimageui"));
+        QCOMPARE(screen->current(), 0);
+        QVERIFY(screen->array().isEmpty());
+        QVERIFY(pagesOf(screen.get()).isEmpty());
+        QCOMPARE(screen->scroll()->contentSize().height(), 0.0);
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("2/2"));
+        QVERIFY(screen->signbtn()->isVisible());
+        // Nothing comes back later either.
+        QTest::qWait(300);
+        QVERIFY(pagesOf(screen.get()).isEmpty());
+        QCOMPARE(m_server.requestCount(), 0);
+    }
+
     // Stepping back to a document asks the server again; its stored images are reused only on 304.
     void pageImagesAreRevalidated()
     {

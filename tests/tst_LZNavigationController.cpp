@@ -6,6 +6,9 @@
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
+#include <QScopeGuard>
+
 using namespace TestSupport;
 
 namespace {
@@ -33,10 +36,47 @@ private Q_SLOTS:
         const NavigationBar::Appearance &look = NavigationBar::appearance();
         QVERIFY(!look.translucent);
         QCOMPARE(look.tintColor, QColor(51, 51, 51));
-        QCOMPARE(look.barTintColor, QColor("#FFFFFF"));
-        QCOMPARE(look.titleColor, QColor("#333333"));
+        QCOMPARE(look.barTintColor.resolved(), QColor("#FFFFFF"));
+        QCOMPARE(look.titleColor.resolved(), QColor("#333333"));
         // The title font was made after font scaling: 18 design units on a 768-wide pad.
         QVERIFY(qAbs(Font::pointSize(look.titleFont) - 18.0) < 0.01);
+    }
+
+    // The bar and its title follow the appearance while the application runs: dark and back.
+    void barFollowsTheAppearance()
+    {
+        AppHarness app;
+        const QPalette saved = QGuiApplication::palette();
+        const auto restore = qScopeGuard([&] { QGuiApplication::setPalette(saved); });
+        LZNavigationController *nav = app.navigation();
+        auto screen = ViewController::make<LifecycleScreen>();
+        screen->navigationItem()->setTitle(QStringLiteral("工单"));
+        nav->pushViewController(screen, false);
+        nav->setNavigationBarHidden(false, false);
+        auto *bar = find<NavigationBar>(app.window(), QStringLiteral("navigationBar"));
+        QVERIFY(bar && bar->isVisible());
+        // What shows: the bar's colour beside the title, and the title's text colour.
+        auto barColour = [bar] { return bar->grab().toImage().pixelColor(4, bar->height() / 2); };
+        auto titleColour = [bar] { return bar->titleLabel()->palette().color(QPalette::WindowText); };
+
+        QPalette light;
+        light.setColor(QPalette::Window, Qt::white);
+        light.setColor(QPalette::WindowText, Qt::black);
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        const struct
+        {
+            QPalette palette;
+            QColor bar;
+            QColor title;
+        } looks[] = {{light, QColor("#FFFFFF"), QColor("#333333")},
+                     {dark, QColor("#000000"), QColor("#FFFFFF")},
+                     {light, QColor("#FFFFFF"), QColor("#333333")}};
+        for (const auto &look : looks) {
+            QGuiApplication::setPalette(look.palette);
+            QVERIFY(waitFor([&] { return barColour() == look.bar && titleColour() == look.title; }, 1000));
+        }
     }
 
     void hidesBottomBarOnEveryPushButTheRoot()

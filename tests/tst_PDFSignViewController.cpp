@@ -201,6 +201,50 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return !m_server.requests(docPath(20)).isEmpty(); }, 10000));
     }
 
+    // An update whose "pdf" gives no document, or whose first entry is no address, shows no page: the
+    // previous set's document never stays on screen to be signed for the new work order.
+    void updateWithoutDocumentsShowsNoPage_data()
+    {
+        QTest::addColumn<QJsonValue>("pdf");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("empty list") << QJsonValue(QJsonArray{}) << "2/2";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "2/2";
+        QTest::newRow("a text, not a list")
+            << QJsonValue(QStringLiteral("http://127.0.0.71/samples/docs/9.pdf")) << "2/2";
+        QTest::newRow("an entry that is no text") << QJsonValue(QJsonArray{42}) << "1/1";
+        QTest::newRow("an entry that is no URL")
+            << QJsonValue(QJsonArray{QStringLiteral("::no url")}) << "1/1";
+    }
+    void updateWithoutDocumentsShowsNoPage()
+    {
+        QFETCH(QJsonValue, pdf);
+        QFETCH(QString, counter);
+        AppHarness app;
+        auto screen = pushScreen(app, {2, QStringLiteral("read")});
+        tap(find<Button>(app.window(), "nextButton"));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("2/2"));
+        // The viewer's dark tool bar over the document.
+        auto viewerShows = [&] {
+            const QImage image = app.window()->grab().toImage();
+            return image.pixelColor(image.width() / 2, 20).red() < 120;
+        };
+        QVERIFY(waitFor(viewerShows, 30000));
+        m_server.clearRequests();
+
+        screen->setPdftype(QStringLiteral("sign"));
+        screen->setPdfarry(pdf);
+        NotificationCenter::defaultCenter().post(QStringLiteral("updatepdfui"));
+        QCOMPARE(screen->current(), 0);
+        QCOMPARE(screen->numlable()->text(), counter);
+        QVERIFY(screen->signbtn()->isVisible());
+        QVERIFY(waitFor([&] { return !viewerShows(); }, 2000));
+        QTest::qWait(1000);
+        QVERIFY(!viewerShows());
+        // No document was asked for (the engine's own icon request aside).
+        for (const HttpStandIn::Request &request : m_server.requests())
+            QVERIFY2(!request.path.startsWith(QLatin1String("/samples/docs/")), qPrintable(request.path));
+    }
+
     void loadingBar()
     {
         AppHarness app;

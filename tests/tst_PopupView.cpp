@@ -1,11 +1,15 @@
 #include "common/PopupView.h"
+#include "common/SetIPAlert.h"
+#include "platform/input/KeyboardNotifications.h"
+#include "platform/input/SignatureView.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
-#include "platform/input/KeyboardNotifications.h"
-#include "platform/system/NotificationCenter.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "push/BindAlert.h"
+#include "push/SignAlert.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -40,6 +44,68 @@ void postKeyboard(const QString &name, qreal height)
         name, {{UIKeyboardFrameBeginUserInfoKey, frame}, {UIKeyboardFrameEndUserInfoKey, frame}});
 }
 
+// One of the system's dialogs, shown as its callers show it, with every completion logging its name.
+struct LoggedDialog
+{
+    QPointer<PopupView> dialog;
+    QStringList log;
+    // The dialog's buttons by what they do: "cancel", "confirm" and, on the credential dialog, "gear".
+    QMap<QString, QString> buttons;
+    TextField *field = nullptr;
+
+    explicit LoggedDialog(const QString &kind)
+    {
+        if (kind == QLatin1String("SetIPAlert")) {
+            auto *alert = KQView::init<SetIPAlert>();
+            alert->show();
+            alert->setShureipblock(
+                [this](const QString &, const QString &, const QString &) { log << "shureip"; });
+            type(alert->iptextfield(), QStringLiteral("127.0.0.1"));
+            type(alert->usernamefield(), QStringLiteral("8001"));
+            type(alert->paswordfield(), QStringLiteral("123456"));
+            field = alert->iptextfield();
+            buttons = {{"cancel", "cancelButton"}, {"confirm", "confirmButton"}};
+            dialog = alert;
+        } else if (kind == QLatin1String("BindAlert")) {
+            auto *alert = KQView::init<BindAlert>();
+            alert->show(QStringLiteral("*设备绑定*"));
+            alert->setBindblock([this](const QString &, const QString &) { log << "bind"; });
+            alert->setSetipblock([this] { log << "setip"; });
+            type(alert->usernamefield(), QStringLiteral("8001"));
+            type(alert->paswordfield(), QStringLiteral("123456"));
+            field = alert->usernamefield();
+            buttons = {{"cancel", "cancelButton"}, {"confirm", "confirmButton"}, {"gear", "gearButton"}};
+            dialog = alert;
+        } else {
+            auto *alert = KQView::init<SignAlert>();
+            alert->show();
+            alert->setShureblock([this](const QString &) { log << "shure"; });
+            // Drawn once the card has popped in: until then a picture of it shows.
+            if (!waitFor([alert] { return !alert->isPopping(); }))
+                qWarning("the signature dialog did not pop in");
+            SignatureView *pad = alert->signview();
+            drag(pad, QPointF(pad->width() * 0.2, pad->height() / 2),
+                 QPointF(pad->width() * 0.8, pad->height() / 2), 12, 20);
+            buttons = {{"cancel", "cancelButton"}, {"confirm", "sureButton"}};
+            dialog = alert;
+        }
+    }
+    ~LoggedDialog() { delete dialog.data(); }
+
+    // A tap ("touch:" in front for a finger instead of the mouse) on the named button, or "type" into a
+    // field.
+    void act(const QString &step)
+    {
+        if (step == QLatin1String("type")) {
+            QTest::keyClicks(field, QStringLiteral("9"));
+            return;
+        }
+        const bool finger = step.startsWith(QLatin1String("touch:"));
+        QWidget *button = find(dialog, buttons.value(finger ? step.mid(6) : step));
+        QVERIFY2(button, qPrintable(step));
+        finger ? fingerTap(button) : tap(button);
+    }
+};
 } // namespace
 
 class tst_PopupView : public QObject
@@ -188,6 +254,57 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return weak.isNull(); }, 500));
         tap(behind);
         QCOMPARE(clicks, 1);
+    }
+
+    // From the moment a dialog starts to leave it takes no input and runs no completion: the answer
+    // given first is the only one, whatever lands on it during the 0.4 s fade.
+    void leavingDialogTakesNoInput_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("completions");
+        const QStringList cancelThenConfirm{"cancel", "confirm"};
+        const QStringList confirmTwice{"confirm", "confirm"};
+        QTest::newRow("SignAlert: 取消 then 确定") << "SignAlert" << cancelThenConfirm << QStringList{};
+        QTest::newRow("SignAlert: 取消 then 确定 by finger")
+            << "SignAlert" << QStringList{"touch:cancel", "touch:confirm"} << QStringList{};
+        QTest::newRow("SignAlert: 确定 twice") << "SignAlert" << confirmTwice << QStringList{"shure"};
+        QTest::newRow("SetIPAlert: 取消 then 确定") << "SetIPAlert" << cancelThenConfirm << QStringList{};
+        QTest::newRow("SetIPAlert: 确定 twice") << "SetIPAlert" << confirmTwice << QStringList{"shureip"};
+        QTest::newRow("SetIPAlert: 确定 twice by finger")
+            << "SetIPAlert" << QStringList{"touch:confirm", "touch:confirm"} << QStringList{"shureip"};
+        QTest::newRow("SetIPAlert: 取消, then typing, then 确定")
+            << "SetIPAlert" << QStringList{"cancel", "type", "confirm"} << QStringList{};
+        QTest::newRow("BindAlert: 取消 then 确定") << "BindAlert" << cancelThenConfirm << QStringList{};
+        QTest::newRow("BindAlert: 确定 twice") << "BindAlert" << confirmTwice << QStringList{"bind"};
+        QTest::newRow("BindAlert: 取消 then gear")
+            << "BindAlert" << QStringList{"cancel", "gear"} << QStringList{};
+        QTest::newRow("BindAlert: gear then 确定")
+            << "BindAlert" << QStringList{"gear", "confirm"} << QStringList{"setip"};
+    }
+    void leavingDialogTakesNoInput()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, completions);
+        AppHarness app;
+        LoggedDialog dialog(kind);
+        QVERIFY(waitFor([&] { return dialog.dialog && !dialog.dialog->isPopping(); }));
+        const QString typed = dialog.field ? dialog.field->text() : QString();
+
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString &step : steps) {
+            dialog.act(step);
+            QTest::qWait(60);
+        }
+        // Every step landed while the dialog was fading.
+        QVERIFY(clock.elapsed() < PopupView::kHideMs);
+        QVERIFY(dialog.dialog && dialog.dialog->isLeaving());
+        if (dialog.field)
+            QCOMPARE(dialog.field->text(), typed);
+        QVERIFY(waitFor([&] { return dialog.dialog.isNull(); }, 2000));
+        QCOMPARE(dialog.log, completions);
     }
 
     void fieldLook()

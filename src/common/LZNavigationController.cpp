@@ -17,10 +17,10 @@ void LZNavigationController::initialize()
     static std::once_flag once;
     std::call_once(once, [] {
         NavigationBar::Appearance &look = NavigationBar::appearance();
-        const JQColorManager &colors = JQColorManager::sharedMemory();
-        look.barTintColor = colors.JQWhite();
+        // The pairs are read each time a bar is drawn, so the bars follow a change of appearance.
+        look.barTintColor = DynamicColor([] { return JQColorManager::sharedMemory().JQWhite(); });
         look.translucent = false;
-        look.titleColor = colors.JQBlackText();
+        look.titleColor = DynamicColor([] { return JQColorManager::sharedMemory().JQBlackText(); });
         look.titleFont = Font::systemFontOfSize(18);
         look.tintColor = QColor::fromRgbF(0.2f, 0.2f, 0.2f, 1.0f);
     });

@@ -1,13 +1,14 @@
 #include "common/PopupView.h"
 
-#include "platform/system/Device.h"
-#include "platform/widgets/Font.h"
 #include "platform/input/KeyboardNotifications.h"
+#include "platform/system/Device.h"
 #include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Font.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -168,6 +169,7 @@ void PopupView::finishPop()
 
 void PopupView::hideAnimation()
 {
+    stopTakingInput();
     if (m_pop) {
         m_pop->stop();
         finishPop();
@@ -210,6 +212,23 @@ void PopupView::hideAnimation()
     connect(fade, &QVariantAnimation::finished, this, remove);
     m_hide = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PopupView::stopTakingInput()
+{
+    // Once it has begun to leave, the dialog has been answered: a tap on the other button, or on the
+    // same one again, while it fades must not run a completion or change a field. A disabled card
+    // takes no touch, click or key, and its buttons ignore programmatic clicks too; what lands on it
+    // goes to the dialog view, which swallows it, so the screen beneath is not reached either.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    if (m_card)
+        m_card->setEnabled(false);
+}
+
+bool PopupView::isLeaving() const
+{
+    return m_card && !m_card->isEnabled();
 }
 
 void PopupView::dismiss()

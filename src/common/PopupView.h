@@ -48,7 +48,9 @@ public:
     void show();
     void showAnimation();
     // Fades the cover and the card out, then removes the dialog from its superview and deletes it.
+    // From its start the dialog takes no input: its buttons, fields and pad are dead.
     void hideAnimation();
+    [[nodiscard]] bool isLeaving() const;
     // The cancel action of every dialog: hideAnimation().
     virtual void dismiss();
 
@@ -93,6 +95,7 @@ protected:
 
 private:
     void finishPop();
+    void stopTakingInput();
     void moveCard(const QRectF &frame);
 
     View *m_card = nullptr;

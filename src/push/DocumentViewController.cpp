@@ -95,6 +95,8 @@ void DocumentViewController::initview()
     }
     if (count > 0)
         showDocument(0);
+    else
+        showNoDocument();
 }
 
 void DocumentViewController::loadthis(Button *sender)

@@ -78,6 +78,9 @@ protected:
     virtual void clearDocuments() {}
     // Shows the document at index of pdfarry.
     virtual void showDocument(int index) = 0;
+    // Shows no page: a set with no documents (empty, missing or not a list) must never leave the
+    // previous set's pages on screen to be signed for the new work order.
+    virtual void showNoDocument() {}
 
     void updateCounter();
     [[nodiscard]] bool isSignSet() const;

@@ -286,12 +286,28 @@ void GWSocketViewController::setStatusBackImg(bool connected)
         }
         KQHUDShowError(kConnectFailed);
         self.m_statusbtn->setBackgroundImage(Image::named(QStringLiteral("lianjieno")));
+        self.scheduleRetry();
+    });
+}
+
+void GWSocketViewController::scheduleRetry()
+{
+    // One retry at a time: failures while one is pending (a close on entering the background, the
+    // attempt made on becoming active, a retry that meets an attempt under way) join it, so the
+    // retries never multiply however often the application goes back and forth.
+    if (!m_retry) {
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
         // A precise timer: a coarse one may fire a few per cent early.
-        QTimer::singleShot(kRetryDelayMs, Qt::PreciseTimer, &self, [weak = self.weak_from_this()] {
+        m_retry->setTimerType(Qt::PreciseTimer);
+        m_retry->setInterval(kRetryDelayMs);
+        connect(m_retry, &QTimer::timeout, this, [weak = weak_from_this()] {
             if (std::shared_ptr<GWSocketViewController> screen = weak.lock())
                 screen->connectSocket();
         });
-    });
+    }
+    if (!m_retry->isActive())
+        m_retry->start();
 }
 
 void GWSocketViewController::didBecomeActive()

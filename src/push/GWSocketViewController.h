@@ -17,6 +17,7 @@ class HtmlShowViewController;
 class ImageSignViewController;
 class ImageView;
 class PDFSignViewController;
+class QTimer;
 
 // The advisor's push screen. While it exists it keeps one connection to the dealership server's push
 // port: it greets the server, sends a heartbeat, acknowledges every pushed message with "ok" and turns
@@ -106,6 +107,8 @@ protected:
 
 private:
     void layoutSubviews();
+    // connectSocket 4 s from now, unless a retry is already pending. Main thread.
+    void scheduleRetry();
     // Runs fn on the main thread while the screen is still held by someone.
     void onMain(std::function<void(GWSocketViewController &)> fn);
     [[nodiscard]] std::optional<PushProtocol::DocumentKind> heldKindOnTop() const;
@@ -122,6 +125,7 @@ private:
     std::shared_ptr<ImageSignViewController> m_imagesign;
     std::chrono::milliseconds m_heartbeatInterval = kHeartbeatInterval;
     std::function<QString()> m_identifierSource;
+    QTimer *m_retry = nullptr; // child; made by the first failure
 
     // Set and cleared on the main thread, read by the heartbeat and the callbacks.
     mutable QMutex m_socketMutex;

@@ -69,6 +69,12 @@ void ImageSignViewController::showDocument(int index)
     createAllEmptyPagesForScrollView();
 }
 
+void ImageSignViewController::showNoDocument()
+{
+    m_array.clear();
+    createAllEmptyPagesForScrollView();
+}
+
 void ImageSignViewController::createAllEmptyPagesForScrollView()
 {
     ScrollView *pages = scroll();

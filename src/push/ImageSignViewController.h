@@ -39,6 +39,7 @@ public:
 protected:
     void clearDocuments() override;
     void showDocument(int index) override;
+    void showNoDocument() override;
 
 private:
     bool m_pageControlUsed = false;

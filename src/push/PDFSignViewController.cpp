@@ -53,9 +53,19 @@ void PDFSignViewController::clearDocuments()
 void PDFSignViewController::showDocument(int index)
 {
     const QJsonValue document = documents().at(index);
-    // Only text addresses are documents of this kind.
-    if (m_web && document.isString())
+    if (!m_web)
+        return;
+    // Only text addresses are documents of this kind; anything else shows no page.
+    if (document.isString())
         m_web->load(document.toString());
+    else
+        m_web->clear();
+}
+
+void PDFSignViewController::showNoDocument()
+{
+    if (m_web)
+        m_web->clear();
 }
 
 WebView *PDFSignViewController::webView() const

@@ -31,6 +31,7 @@ public:
 protected:
     void clearDocuments() override;
     void showDocument(int index) override;
+    void showNoDocument() override;
 
 private:
     WebDocumentArea *m_web = nullptr; // owned: child

@@ -113,9 +113,19 @@ void WebDocumentArea::centreContent()
 void WebDocumentArea::load(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        // Whatever showed before is not this document.
+        clear();
         return;
+    }
+    m_webView->show();
     m_webView->loadRequest(url);
+}
+
+void WebDocumentArea::clear()
+{
+    m_webView->stop();
+    m_webView->hide();
 }
 
 void WebDocumentArea::clearMemary()

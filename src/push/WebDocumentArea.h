@@ -31,8 +31,10 @@ public:
     [[nodiscard]] ScrollView *webviewBase() const { return m_base; }
     [[nodiscard]] ProgressView *progressView() const { return m_progressView; }
 
-    // Loads the address; text that is no valid URL loads nothing.
+    // Loads the address; text that is no valid URL loads nothing and shows no page.
     void load(const QString &address);
+    // Shows no page until the next load: the current one stops and its view is hidden.
+    void clear();
     // Removes all website data; returns at once.
     void clearMemary();
 

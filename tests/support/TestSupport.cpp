@@ -120,6 +120,15 @@ void tap(QWidget *widget, QPointF position)
     release(widget, position);
 }
 
+void fingerTap(QWidget *widget)
+{
+    static QPointingDevice *device = QTest::createTouchDevice();
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    QTest::touchEvent(window, device).press(0, at);
+    QTest::touchEvent(window, device).release(0, at);
+}
+
 void press(QWidget *widget, QPointF position)
 {
     QPoint at;

@@ -70,6 +70,8 @@ template <typename T = QWidget> [[nodiscard]] T *find(QWidget *root, const QStri
 // Pointer input delivered through the top-level window, as a real click or touch would be. Positions
 // are in the widget's coordinates; the default is its centre.
 void tap(QWidget *widget, QPointF position = QPointF(-1, -1));
+// One finger down and up again at the widget's centre on a touch screen.
+void fingerTap(QWidget *widget);
 void press(QWidget *widget, QPointF position = QPointF(-1, -1));
 void moveTo(QWidget *widget, QPointF position);
 void release(QWidget *widget, QPointF position = QPointF(-1, -1));

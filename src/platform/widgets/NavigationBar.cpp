@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Image.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -59,7 +60,7 @@ void NavigationBar::refresh()
 {
     const Appearance &look = appearance();
     QPalette p = m_title->palette();
-    p.setColor(QPalette::WindowText, look.titleColor);
+    p.setColor(QPalette::WindowText, look.titleColor.resolved());
     m_title->setPalette(p);
     m_title->setFont(look.titleFont);
     m_title->setText(m_item ? m_item->title() : QString());
@@ -76,6 +77,16 @@ void NavigationBar::refresh()
     update();
 }
 
+bool NavigationBar::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A change of appearance reaches the widgets as a palette change: the colours are looked up again.
+    if ((event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) &&
+        m_title && m_left)
+        refresh();
+    return handled;
+}
+
 void NavigationBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -86,7 +97,7 @@ void NavigationBar::resizeEvent(QResizeEvent *event)
 void NavigationBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor bar = appearance().barTintColor;
+    QColor bar = appearance().barTintColor.resolved();
     if (appearance().translucent)
         bar.setAlphaF(0.94);
     painter.fillRect(rect(), bar);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/DynamicColor.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QColor>
@@ -18,12 +19,13 @@ class NavigationBar final : public QWidget
 public:
     static constexpr qreal kHeight = 44.0;
 
-    // The look of every bar, set once before bars are made.
+    // The look of every bar, set once before bars are made. The bar and title colours are resolved
+    // whenever a bar is drawn, and bars redraw when the application's palette changes.
     struct Appearance
     {
-        QColor barTintColor = Qt::white;
+        DynamicColor barTintColor = QColor(Qt::white);
         bool translucent = true;
-        QColor titleColor = Qt::black;
+        DynamicColor titleColor = QColor(Qt::black);
         QFont titleFont;
         QColor tintColor = QColor(0, 122, 255);
     };
@@ -37,6 +39,7 @@ public:
     [[nodiscard]] QLabel *titleLabel() const { return m_title; }
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
