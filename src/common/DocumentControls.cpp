@@ -1,5 +1,7 @@
 #include "common/DocumentControls.h"
 
+#include "base/KQHUDTool.h"
+
 #include "platform/system/Device.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
@@ -73,4 +75,22 @@ DocumentControls::BottomBar DocumentControls::bottomBar(QWidget *parent)
 
     bar->show();
     return controls;
+}
+
+bool DocumentControls::step(const Button *sender, int &current, int count)
+{
+    if (sender && sender->tag() == kNextTag) {
+        if (current + 1 >= count) {
+            KQHUDShowInfo(QStringLiteral("当前为最后一篇"));
+            return false;
+        }
+        ++current;
+        return true;
+    }
+    if (current <= 0) {
+        KQHUDShowInfo(QStringLiteral("当前为第一篇"));
+        return false;
+    }
+    --current;
+    return true;
 }

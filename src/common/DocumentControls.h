@@ -33,6 +33,9 @@ public:
     static Button *backButton(QWidget *parent, Corner corner);
     // The bar, 10 above the bottom of parent, full width, 35 (phone) or 50 (pad) high; shown.
     static BottomBar bottomBar(QWidget *parent);
+    // Moves current one document back or forward by the tapped bar button (next by its tag, anything
+    // else previous); at either end it shows "当前为第一篇" / "当前为最后一篇" and returns false.
+    [[nodiscard]] static bool step(const Button *sender, int &current, int count);
 
     DocumentControls() = delete;
 };

@@ -327,19 +327,8 @@ void ZJImageSignViewController::scrollViewDidEndDecelerating()
 
 void ZJImageSignViewController::loadthis(Button *sender)
 {
-    if (sender && sender->tag() == DocumentControls::kNextTag) {
-        if (m_current + 1 >= m_pdfarry.size()) {
-            KQHUDShowInfo(QStringLiteral("当前为最后一篇"));
-            return;
-        }
-        ++m_current;
-    } else {
-        if (m_current == 0) {
-            KQHUDShowInfo(QStringLiteral("当前为第一篇"));
-            return;
-        }
-        --m_current;
-    }
+    if (!DocumentControls::step(sender, m_current, int(m_pdfarry.size())))
+        return;
     // The rebuild re-creates the new document's marks once its page views exist.
     showCurrentDocument();
 }

@@ -101,20 +101,8 @@ void DocumentViewController::initview()
 
 void DocumentViewController::loadthis(Button *sender)
 {
-    const bool forward = sender && sender->tag() == DocumentControls::kNextTag;
-    if (forward) {
-        if (m_current >= int(documents().size()) - 1) {
-            KQHUDShowInfo(QStringLiteral("当前为最后一篇"));
-            return;
-        }
-        ++m_current;
-    } else {
-        if (m_current == 0) {
-            KQHUDShowInfo(QStringLiteral("当前为第一篇"));
-            return;
-        }
-        --m_current;
-    }
+    if (!DocumentControls::step(sender, m_current, int(documents().size())))
+        return;
     updateCounter();
     showDocument(m_current);
 }
