@@ -3,9 +3,6 @@
 #include "common/SvUDIDTools.h"
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
-#include "inspection/LoginViewController.h"
-#include "inspection/OrderListViewController.h"
-#include "inspection/UserDatas.h"
 #include "network/NetworkModel.h"
 #include "platform/system/KeyedArchiver.h"
 #include "platform/widgets/Button.h"
@@ -15,6 +12,9 @@
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
+#include "workorders/LoginViewController.h"
+#include "workorders/OrderListViewController.h"
+#include "workorders/UserDatas.h"
 
 #include <QFile>
 #include <QJsonObject>

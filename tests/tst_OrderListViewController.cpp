@@ -1,13 +1,6 @@
 #include "common/LZNavigationController.h"
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
-#include "inspection/OrderListView.h"
-#include "inspection/OrderListViewController.h"
-#include "inspection/OrderListViewModel.h"
-#include "inspection/OrderPadTableViewCell.h"
-#include "inspection/OrderPhoneTableViewCell.h"
-#include "inspection/UserDatas.h"
-#include "inspection/ZJImageSignViewController.h"
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
 #include "platform/widgets/AlertController.h"
@@ -20,6 +13,13 @@
 #include "platform/widgets/View.h"
 #include "support/TestSupport.h"
 #include "support/WorkOrderServer.h"
+#include "workorders/OrderListView.h"
+#include "workorders/OrderListViewController.h"
+#include "workorders/OrderListViewModel.h"
+#include "workorders/OrderPadTableViewCell.h"
+#include "workorders/OrderPhoneTableViewCell.h"
+#include "workorders/UserDatas.h"
+#include "workorders/ZJImageSignViewController.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
-#include "inspection/OrderListViewModel.h"
-#include "inspection/UserDatas.h"
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
 #include "support/TestSupport.h"
 #include "support/WorkOrderServer.h"
+#include "workorders/OrderListViewModel.h"
+#include "workorders/UserDatas.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "inspection/OrderModel.h"
+#include "workorders/OrderModel.h"
 #include <QTest>
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "inspection/UserDatas.h"
 #include "platform/system/Application.h"
 #include "platform/system/KeyedArchiver.h"
 #include "support/TestSupport.h"
+#include "workorders/UserDatas.h"
 
 #include <QCoreApplication>
 #include <QDir>

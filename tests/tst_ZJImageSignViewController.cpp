@@ -4,9 +4,6 @@
 #include "common/SvUDIDTools.h"
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
-#include "inspection/SignMarkView.h"
-#include "inspection/UserDatas.h"
-#include "inspection/ZJImageSignViewController.h"
 #include "network/NetworkModel.h"
 #include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/widgets/AlertController.h"
@@ -17,6 +14,9 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
+#include "workorders/SignMarkView.h"
+#include "workorders/UserDatas.h"
+#include "workorders/ZJImageSignViewController.h"
 
 #include <QFontMetricsF>
 #include <QJsonArray>

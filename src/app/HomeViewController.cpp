@@ -3,7 +3,6 @@
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
 #include "common/SvUDIDTools.h"
-#include "inspection/LoginViewController.h"
 #include "platform/system/Device.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "push/GWSocketViewController.h"
 #include "push/HtmlShowViewController.h"
+#include "workorders/LoginViewController.h"
 
 #include <QLabel>
 

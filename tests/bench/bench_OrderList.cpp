@@ -6,10 +6,10 @@
 // and caches both use); with one, only that list runs, for a fair memory figure.
 
 #include "base/KQView.h"
-#include "inspection/OrderListView.h"
-#include "inspection/OrderListViewModel.h"
 #include "platform/system/Device.h"
 #include "support/TestSupport.h"
+#include "workorders/OrderListView.h"
+#include "workorders/OrderListViewModel.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "inspection/UserDatas.h"
+#include "workorders/UserDatas.h"
 
 #include "platform/system/Paths.h"
 

@@ -1,12 +1,10 @@
-#include "inspection/LoginViewController.h"
+#include "workorders/LoginViewController.h"
 
 #include "base/KQHUDTool.h"
 #include "category/UIButtonExtension.h"
 #include "common/ServerLogin.h"
 #include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
-#include "inspection/OrderListViewController.h"
-#include "inspection/UserDatas.h"
 #include "network/ApiUrls.h"
 #include "platform/reactive/CombineLatest.h"
 #include "platform/reactive/TextSignal.h"
@@ -18,6 +16,8 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
+#include "workorders/OrderListViewController.h"
+#include "workorders/UserDatas.h"
 
 #include <QPointer>
 

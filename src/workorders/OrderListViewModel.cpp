@@ -1,13 +1,13 @@
-#include "inspection/OrderListViewModel.h"
+#include "workorders/OrderListViewModel.h"
 
 #include "base/KQHUDTool.h"
 #include "common/SvUDIDTools.h"
-#include "inspection/UserDatas.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/Subject.h"
 #include "platform/system/Dispatch.h"
+#include "workorders/UserDatas.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

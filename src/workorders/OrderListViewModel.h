@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/KQViewModel.h"
-#include "inspection/OrderModel.h"
+#include "workorders/OrderModel.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "inspection/OrderPadTableViewCell.h"
+#include "workorders/OrderPadTableViewCell.h"
 
 #include "platform/system/Device.h"
 

@@ -1,4 +1,4 @@
-#include "inspection/SignMarkView.h"
+#include "workorders/SignMarkView.h"
 
 #include "platform/input/TapGestureRecognizer.h"
 #include "platform/system/Device.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspection/OrderParentTableViewCell.h"
+#include "workorders/OrderParentTableViewCell.h"
 
 // The work-order row laid out for the pad.
 // Main thread.

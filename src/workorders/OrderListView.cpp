@@ -1,10 +1,7 @@
-#include "inspection/OrderListView.h"
+#include "workorders/OrderListView.h"
 
 #include "category/UIAlertViewExtension.h"
 #include "common/JQColorManager.h"
-#include "inspection/OrderListViewModel.h"
-#include "inspection/OrderPadTableViewCell.h"
-#include "inspection/OrderPhoneTableViewCell.h"
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
 #include "platform/reactive/Subject.h"
@@ -14,6 +11,9 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
+#include "workorders/OrderListViewModel.h"
+#include "workorders/OrderPadTableViewCell.h"
+#include "workorders/OrderPhoneTableViewCell.h"
 
 #include <QLabel>
 

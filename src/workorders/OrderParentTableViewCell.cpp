@@ -1,4 +1,4 @@
-#include "inspection/OrderParentTableViewCell.h"
+#include "workorders/OrderParentTableViewCell.h"
 
 #include "category/UILabelExtension.h"
 #include "common/JQColorManager.h"

@@ -1,11 +1,11 @@
-#include "inspection/OrderListViewController.h"
+#include "workorders/OrderListViewController.h"
 
-#include "inspection/OrderListView.h"
-#include "inspection/OrderListViewModel.h"
-#include "inspection/ZJImageSignViewController.h"
 #include "platform/reactive/Subject.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/RefreshHeader.h"
+#include "workorders/OrderListView.h"
+#include "workorders/OrderListViewModel.h"
+#include "workorders/ZJImageSignViewController.h"
 
 void OrderListViewController::viewDidLoad()
 {

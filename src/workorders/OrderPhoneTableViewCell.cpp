@@ -1,4 +1,4 @@
-#include "inspection/OrderPhoneTableViewCell.h"
+#include "workorders/OrderPhoneTableViewCell.h"
 
 #include "platform/system/Device.h"
 

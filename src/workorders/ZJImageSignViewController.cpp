@@ -1,12 +1,10 @@
-#include "inspection/ZJImageSignViewController.h"
+#include "workorders/ZJImageSignViewController.h"
 
 #include "base/KQHUDTool.h"
 #include "category/UIAlertViewExtension.h"
 #include "common/DocumentControls.h"
 #include "common/STImageVIew.h"
 #include "common/SvUDIDTools.h"
-#include "inspection/SignMarkView.h"
-#include "inspection/UserDatas.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
 #include "platform/input/LongPressGestureRecognizer.h"
@@ -18,6 +16,8 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
+#include "workorders/SignMarkView.h"
+#include "workorders/UserDatas.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/KQViewController.h"
-#include "inspection/OrderModel.h"
+#include "workorders/OrderModel.h"
 
 #include <QPointer>
 

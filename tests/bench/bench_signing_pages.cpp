@@ -6,11 +6,11 @@
 #include "common/STImageVIew.h"
 #include "common/SvUDIDTools.h"
 #include "devserver/HttpStandIn.h"
-#include "inspection/UserDatas.h"
-#include "inspection/ZJImageSignViewController.h"
 #include "platform/network/ImageDownload.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
+#include "workorders/UserDatas.h"
+#include "workorders/ZJImageSignViewController.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
