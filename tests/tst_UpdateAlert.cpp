@@ -339,7 +339,7 @@ private Q_SLOTS:
 
         tap(alert->updateButton());
         QTest::qWait(100);
-        QVERIFY(weak && alert->isDismissing());
+        QVERIFY(weak && alert->isLeaving());
         // A second tap on the update button, a tap on the close button and one on the home screen's
         // entry under the card all land while the prompt fades out.
         tap(alert->updateButton());
@@ -377,7 +377,7 @@ private Q_SLOTS:
         tap(alert, QPointF(187, 650));
         QTest::qWait(50);
         QVERIFY(weak && alert->isVisible());
-        QVERIFY(!alert->isDismissing());
+        QVERIFY(!alert->isLeaving());
         QVERIFY(links.urls.isEmpty());
         alert->dismiss();
     }

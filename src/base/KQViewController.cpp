@@ -34,3 +34,19 @@ void KQViewController::didReceiveMemoryWarning()
 {
     ViewController::didReceiveMemoryWarning();
 }
+
+void KQViewController::viewWillAppear(bool animated)
+{
+    NavigationController *nav = navigationController();
+    if (hidesNavigationBarWhileShown() && nav)
+        nav->setNavigationBarHidden(true, animated);
+    ViewController::viewWillAppear(animated);
+}
+
+void KQViewController::viewWillDisappear(bool animated)
+{
+    NavigationController *nav = navigationController();
+    if (hidesNavigationBarWhileShown() && nav)
+        nav->setNavigationBarHidden(false, animated);
+    ViewController::viewWillDisappear(animated);
+}

@@ -18,4 +18,12 @@ public:
     virtual void kq_addSubviews() {}
     virtual void kq_bindViewModel() {}
     void didReceiveMemoryWarning() override;
+
+    // Full-screen screens hide the navigation bar from viewWillAppear and show it again from
+    // viewWillDisappear, so the screen they return to finds the bar as it left it.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+protected:
+    [[nodiscard]] virtual bool hidesNavigationBarWhileShown() const { return false; }
 };

@@ -178,11 +178,10 @@ void UpdateAlert::show(const std::optional<QString> &version, const std::optiona
 
 void UpdateAlert::dismiss()
 {
-    if (m_dismissing)
+    if (isLeaving())
         return;
-    m_dismissing = true;
-    // While the prompt fades out, a tap on its buttons reaches the prompt itself, which ignores it.
-    alertview()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The frame stops the card taking input; the close button lies outside it, on the prompt itself,
+    // which swallows a tap that passes through.
     m_deletebtn->setAttribute(Qt::WA_TransparentForMouseEvents);
     fadeDeleteButton(0.0, kHideMs);
     PopupView::dismiss();
@@ -195,7 +194,7 @@ void UpdateAlert::deleteaction()
 
 void UpdateAlert::shureaction()
 {
-    if (m_dismissing)
+    if (isLeaving())
         return;
     dismiss();
     const QUrl url(m_ipaurl, QUrl::StrictMode);

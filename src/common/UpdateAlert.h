@@ -49,7 +49,6 @@ public:
     [[nodiscard]] Button *updateButton() const { return m_updateButton; }
     [[nodiscard]] QString ipaurl() const { return m_ipaurl; }
     [[nodiscard]] bool mustto() const { return m_mustto; }
-    [[nodiscard]] bool isDismissing() const { return m_dismissing; }
     // The close button's alpha now (0 to 1).
     [[nodiscard]] qreal deleteButtonAlpha() const;
 
@@ -73,5 +72,4 @@ private:
     QPointer<QVariantAnimation> m_deleteFade;
     QString m_ipaurl;
     bool m_mustto = false;
-    bool m_dismissing = false;
 };

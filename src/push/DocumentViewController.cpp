@@ -28,20 +28,6 @@ DocumentViewController::DocumentViewController(QWidget *parent) : KQViewControll
 
 DocumentViewController::~DocumentViewController() = default;
 
-void DocumentViewController::viewWillAppear(bool animated)
-{
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
-    KQViewController::viewWillAppear(animated);
-}
-
-void DocumentViewController::viewWillDisappear(bool animated)
-{
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
-    KQViewController::viewWillDisappear(animated);
-}
-
 Button *DocumentViewController::addBackButton(BackButtonCorner corner)
 {
     Button *button = DocumentControls::backButton(this, corner == BackButtonCorner::TopLeft

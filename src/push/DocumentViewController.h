@@ -22,8 +22,6 @@ public:
     ~DocumentViewController() override;
 
     [[nodiscard]] virtual bool prefersStatusBarHidden() const { return true; }
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // The inputs of a document set, as the pushed message carries them: the JSON values unchanged,
     // undefined for a missing key. The screen never changes them itself.
@@ -63,6 +61,7 @@ public:
     [[nodiscard]] static QString idText(const QJsonValue &value);
 
 protected:
+    [[nodiscard]] bool hidesNavigationBarWhileShown() const override { return true; }
     enum class BackButtonCorner
     {
         TopLeft,

@@ -149,20 +149,6 @@ void GWSocketViewController::layoutSubviews()
         QRectF(QPointF(width - Screen::w(15, 15) - hidden.width(), Screen::h(15, 15)), hidden).toRect());
 }
 
-void GWSocketViewController::viewWillAppear(bool animated)
-{
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
-    KQViewController::viewWillAppear(animated);
-}
-
-void GWSocketViewController::viewWillDisappear(bool animated)
-{
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
-    KQViewController::viewWillDisappear(animated);
-}
-
 void GWSocketViewController::backaction()
 {
     if (NavigationController *nav = navigationController())

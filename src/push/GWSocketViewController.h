@@ -41,8 +41,6 @@ public:
     // Main thread.
     void viewDidLoad() override;
     void kq_addSubviews() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void connectSocket();
     // Shows the connection state; a failure also schedules connectSocket 4 s later. Any thread: the
@@ -103,6 +101,7 @@ public:
     void socketDidDisconnect(LineSocket &sock, const QString &error) override;
 
 protected:
+    [[nodiscard]] bool hidesNavigationBarWhileShown() const override { return true; }
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -56,20 +56,6 @@ TextField *LoginViewController::password()
     return field;
 }
 
-void LoginViewController::viewWillAppear(bool animated)
-{
-    KQViewController::viewWillAppear(animated);
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
-}
-
-void LoginViewController::viewWillDisappear(bool animated)
-{
-    KQViewController::viewWillDisappear(animated);
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
-}
-
 void LoginViewController::viewDidLoad()
 {
     KQViewController::viewDidLoad();

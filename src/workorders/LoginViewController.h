@@ -22,8 +22,6 @@ public:
     [[nodiscard]] TextField *password();
     [[nodiscard]] Button *nextbtn() const { return m_nextbtn; }
 
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void viewDidLoad() override;
     void backaction();
     // An empty left view of the width, always shown, so that the text starts that far in.
@@ -33,6 +31,7 @@ public:
     void nextaction();
 
 protected:
+    [[nodiscard]] bool hidesNavigationBarWhileShown() const override { return true; }
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -187,16 +187,7 @@ void ZJImageSignViewController::kq_addSubviews()
 void ZJImageSignViewController::viewWillAppear(bool animated)
 {
     m_left = false;
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(true, animated);
     KQViewController::viewWillAppear(animated);
-}
-
-void ZJImageSignViewController::viewWillDisappear(bool animated)
-{
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
-    KQViewController::viewWillDisappear(animated);
 }
 
 void ZJImageSignViewController::viewDidDisappear(bool animated)

@@ -54,7 +54,6 @@ public:
     void viewDidLoad() override;
     void kq_addSubviews() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     // Loads the documents of the order; a successful reply replaces them and drops every mark.
@@ -99,6 +98,9 @@ public:
     [[nodiscard]] ActivityIndicatorView *activityIndicator() const { return m_activityIndicator; }
     // The page views of the current document, top page first (empty until the rebuild has run).
     [[nodiscard]] QList<STImageVIew *> pageViews() const;
+
+protected:
+    [[nodiscard]] bool hidesNavigationBarWhileShown() const override { return true; }
 
 private:
     // The screen's inputs.
