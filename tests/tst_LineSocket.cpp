@@ -368,7 +368,8 @@ private Q_SLOTS:
         QVERIFY(server.waitForPeer());
         QVERIFY(waitFor([&] { return socket.isConnected(); }));
         recorder.reset();
-        QVERIFY(watch.expired());
+        // A callback running on the socket's thread holds the delegate only while it runs.
+        QVERIFY(waitFor([&] { return watch.expired(); }, 2000));
         // With the delegate gone the socket goes on working and reports to nobody.
         server.sendSegment("line\n");
         socket.disconnect();
