@@ -1,9 +1,9 @@
 #include "platform/widgets/ViewProgressHUD.h"
 
 #include "platform/widgets/Font.h"
+#include "platform/widgets/TextMeasure.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,8 +109,7 @@ void ViewProgressHUD::fade(qreal to, bool animated)
 
 QRectF ViewProgressHUD::boxRect() const
 {
-    const QFontMetricsF metrics(font());
-    const QSizeF text(metrics.horizontalAdvance(m_text), m_text.isEmpty() ? 0 : metrics.height());
+    const QSizeF text = measuredTextSize(m_text, font());
     qreal w = text.width();
     qreal h = text.height();
     if (m_mode == Mode::Indeterminate) {
@@ -150,8 +149,8 @@ void ViewProgressHUD::paintEvent(QPaintEvent *)
     if (!m_text.isEmpty()) {
         painter.setPen(Qt::white);
         painter.setFont(font());
-        painter.drawText(QRectF(box.left(), textTop, box.width(), QFontMetricsF(font()).height()),
-                         Qt::AlignCenter, m_text);
+        painter.drawText(QRectF(box.left(), textTop, box.width(), measuredTextSize(m_text, font()).height()),
+                         Qt::AlignHCenter | Qt::AlignTop, m_text);
     }
 }
 
