@@ -285,8 +285,9 @@ private Q_SLOTS:
             return pdf && pdf->isVisible() && !app.navigation()->isTransitioning();
         }));
         QVERIFY(pdf->signbtn()->isVisible());
-        // The customer waits until no toast shows (a toast takes the touches while it shows).
-        QVERIFY(waitFor([] { return hudForm() == ProgressHUD::Form::None; }, 10000));
+        // A server that delivers what it held for the pad as soon as the pad connects: the document
+        // screen arrives while "连接成功" still shows, and the customer taps at once.
+        QCOMPARE(hudText(), QStringLiteral("连接成功"));
 
         touch(pdf->signbtn());
         QVERIFY(waitFor([&] { return shown<SignAlert>(app.window()).size() == 1; }, 2000));

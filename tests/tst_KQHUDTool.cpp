@@ -1,7 +1,9 @@
 #include "base/KQHUDTool.h"
+#include "common/LZNavigationController.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
@@ -236,6 +238,69 @@ private Q_SLOTS:
         KQHUDDismiss();
         hit();
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // A toast speaks of the screen it was shown on: once another screen comes on top it stays in sight
+    // but lets that screen be touched. The spinner and the ring keep holding touches, and a toast shown
+    // on the new screen holds them as before.
+    void aToastReleasesTheScreenThatComesAfterIt_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<bool>("reaches");
+        QTest::newRow("success, then a push, click") << "success:连接成功"
+                                                     << "" << false << true;
+        QTest::newRow("success, then a push, touch") << "success:连接成功"
+                                                     << "" << true << true;
+        QTest::newRow("info, then a push") << "info:提示"
+                                           << "" << false << true;
+        QTest::newRow("error, then a push, touch") << "error:连接推送服务器失败"
+                                                   << "" << true << true;
+        QTest::newRow("spinner, then a push") << "loading:正在加载"
+                                              << "" << false << false;
+        QTest::newRow("spinner, then a push, touch") << "loading:正在加载"
+                                                     << "" << true << false;
+        QTest::newRow("ring, then a push") << "progress:上传"
+                                           << "" << false << false;
+        QTest::newRow("a push, then success") << ""
+                                              << "success:好" << false << false;
+        QTest::newRow("success, a push, success again") << "success:好"
+                                                        << "success:好" << true << false;
+        QTest::newRow("success, a push, then a spinner") << "success:好"
+                                                         << "loading:正在加载" << false << false;
+    }
+    void aToastReleasesTheScreenThatComesAfterIt()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, touch);
+        QFETCH(bool, reaches);
+        AppHarness app;
+        auto next = ViewController::make<ViewController>();
+        auto *button = new Button(next.get());
+        button->setTitle(QStringLiteral("next"));
+        button->setGeometry(20, 120, 120, 60);
+        QSignalSpy clicked(button, &Button::clicked);
+
+        if (!before.isEmpty())
+            call(before);
+        app.navigation()->pushViewController(next, true);
+        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning() && button->isVisible(); }));
+        if (!after.isEmpty())
+            call(after);
+        QVERIFY(ProgressHUD::shared()->isShowing());
+
+        if (touch) {
+            fingerTap(button);
+        } else {
+            tap(button);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(clicked.count(), reaches ? 1 : 0);
+        QCOMPARE(ProgressHUD::shared()->holdsTouches(), !reaches);
+        // Still in sight for the rest of its time.
+        QVERIFY(ProgressHUD::shared()->isShowing());
     }
 
     void look_data()

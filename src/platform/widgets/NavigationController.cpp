@@ -1,6 +1,7 @@
 #include "platform/widgets/NavigationController.h"
 
 #include "platform/widgets/NavigationBar.h"
+#include "platform/widgets/ProgressHUD.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -71,7 +72,8 @@ ViewControllerPtr NavigationController::popViewControllerAnimated(bool animated)
 
 QList<ViewControllerPtr> NavigationController::popToRootViewControllerAnimated(bool animated)
 {
-    return m_stack.isEmpty() ? QList<ViewControllerPtr>{} : popToViewController(m_stack.first().get(), animated);
+    return m_stack.isEmpty() ? QList<ViewControllerPtr>{}
+                             : popToViewController(m_stack.first().get(), animated);
 }
 
 QList<ViewControllerPtr> NavigationController::popToViewController(ViewController *vc, bool animated)
@@ -150,22 +152,23 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
     // A push slides the new screen in from the right; a pop slides the old one out to the right.
     m_animation->disconnect(this, nullptr);
     connect(m_animation, &QVariantAnimation::finished, this, &NavigationController::finishTransition);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this, fromGuard, toGuard, forward](const QVariant &v) {
-        const qreal t = v.toReal();
-        const int w = width();
-        const QRect area = contentRect();
-        if (forward) {
-            if (toGuard)
-                toGuard->move(area.x() + int(w * (1 - t)), area.y());
-            if (fromGuard)
-                fromGuard->move(area.x() - int(w * 0.3 * t), area.y());
-        } else {
-            if (fromGuard)
-                fromGuard->move(area.x() + int(w * t), area.y());
-            if (toGuard)
-                toGuard->move(area.x() - int(w * 0.3 * (1 - t)), area.y());
-        }
-    });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this, fromGuard, toGuard, forward](const QVariant &v) {
+                const qreal t = v.toReal();
+                const int w = width();
+                const QRect area = contentRect();
+                if (forward) {
+                    if (toGuard)
+                        toGuard->move(area.x() + int(w * (1 - t)), area.y());
+                    if (fromGuard)
+                        fromGuard->move(area.x() - int(w * 0.3 * t), area.y());
+                } else {
+                    if (fromGuard)
+                        fromGuard->move(area.x() + int(w * t), area.y());
+                    if (toGuard)
+                        toGuard->move(area.x() - int(w * 0.3 * (1 - t)), area.y());
+                }
+            });
     m_animation->stop();
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
@@ -184,6 +187,7 @@ void NavigationController::finishTransition()
         m_animation->blockSignals(false);
     }
     step();
+    ProgressHUD::topScreenChanged();
 }
 
 void NavigationController::layoutScreens()

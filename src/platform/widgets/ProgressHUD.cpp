@@ -123,6 +123,16 @@ void ProgressHUD::dismiss()
     hide();
 }
 
+void ProgressHUD::topScreenChanged()
+{
+    ProgressHUD *hud = sharedRef().data();
+    if (!hud)
+        return;
+    const Form form = hud->m_form;
+    if (form == Form::Success || form == Form::Info || form == Form::Error)
+        hud->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
 qreal ProgressHUD::displayDurationForString(const QString &text)
 {
     return std::max(style().minimumDismissTimeInterval, 0.5 + 0.06 * qreal(text.size()));
@@ -131,6 +141,7 @@ qreal ProgressHUD::displayDurationForString(const QString &text)
 void ProgressHUD::present(Form form, const QString &text, float fraction)
 {
     m_dismissTimer->stop();
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_form = form;
     m_text = text;
     m_progress = fraction;

@@ -13,9 +13,9 @@ class QVariantAnimation;
 // The application's one progress overlay: a box in the middle of the key window showing a success,
 // information or error toast, an indefinite spinner or a progress ring, each with an optional text.
 // While anything shows, the overlay covers the whole window with a clear mask that swallows every
-// touch and click. Each show replaces what was showing. Toasts hide themselves after
-// displayDurationForString(text); the spinner and the ring stay until dismissed or replaced.
-// Main thread.
+// touch and click (a toast releases it when another screen comes on top, see topScreenChanged()). Each show
+// replaces what was showing. Toasts hide themselves after displayDurationForString(text); the spinner and the
+// ring stay until dismissed or replaced. Main thread.
 class ProgressHUD final : public QWidget
 {
     Q_OBJECT
@@ -53,6 +53,12 @@ public:
     void showProgress(const QString &text, float fraction);
     void dismiss();
 
+    // Another screen has taken the top of the window. A toast shown before stays in sight until its
+    // time is up but lets the touches through: it spoke of the screen that was there, and holding the
+    // new screen's first tap (a document the server pushes as the pad connects, under "connected")
+    // would lose it. The spinner and the ring keep the mask, as work is still under way.
+    static void topScreenChanged();
+
     // How long a toast with this text stays: max(minimum, 0.5 s + 0.06 s per UTF-16 unit), in seconds.
     [[nodiscard]] static qreal displayDurationForString(const QString &text);
 
@@ -61,6 +67,11 @@ public:
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] float progress() const { return m_progress; }
     [[nodiscard]] bool isShowing() const { return m_form != Form::None; }
+    // Whether touches on the window reach the overlay (and so go nowhere).
+    [[nodiscard]] bool holdsTouches() const
+    {
+        return isShowing() && !testAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     // The box in the overlay's (= the window's) coordinates; empty when nothing shows.
     [[nodiscard]] QRectF boxRect() const;
 
