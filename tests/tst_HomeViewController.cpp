@@ -1,10 +1,11 @@
 #include "app/HomeViewController.h"
 #include "common/LZNavigationController.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/NavigationBar.h"
-#include "platform/system/UserDefaults.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
+#include "workorders/LoginViewController.h"
 
 #include <QLabel>
 
@@ -14,10 +15,7 @@ class tst_HomeViewController : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void layout_data()
-    {
-        addDeviceRows();
-    }
+    void layout_data() { addDeviceRows(); }
     void layout()
     {
         QFETCH(bool, phone);
@@ -89,6 +87,49 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(app.navigation()->viewControllers().size(), depth);
         KQHUDDismiss();
+    }
+
+    // A hurried double tap: the second tap lands while the first screen slides in.
+    void doubleTapOpensOneScreen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("finger");
+        for (const char *entry : {"advisorEntry", "inspectionEntry", "webEntry"}) {
+            QTest::addRow("%s, mouse", entry) << QString::fromLatin1(entry) << false;
+            QTest::addRow("%s, finger", entry) << QString::fromLatin1(entry) << true;
+        }
+    }
+    void doubleTapOpensOneScreen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, finger);
+        UserDefaults::standard().setObject(QStringLiteral("127.0.0.1"), QStringLiteral("socketaddress"));
+        AppHarness app;
+        const qsizetype depth = app.navigation()->viewControllers().size();
+        auto *button = find<Button>(app.window(), entry);
+        for (int i = 0; i < 2; ++i) {
+            finger ? fingerTap(button) : tap(button);
+            QTest::qWait(60);
+        }
+        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning(); }));
+        QCOMPARE(app.navigation()->viewControllers().size(), depth + 1);
+    }
+
+    // The same for the way back: a double tap on a back button leaves one screen only.
+    void doubleTapOnBackLeavesOneScreen()
+    {
+        AppHarness app;
+        const qsizetype depth = app.navigation()->viewControllers().size();
+        for (int i = 0; i < 2; ++i)
+            app.navigation()->pushViewController(ViewController::make<LoginViewController>(), false);
+        auto *back = find<Button>(app.navigation()->topViewController(), "backbtn");
+        QVERIFY(waitFor([&] { return back->isVisible(); }));
+        for (int i = 0; i < 2; ++i) {
+            tap(back);
+            QTest::qWait(60);
+        }
+        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning(); }));
+        QCOMPARE(app.navigation()->viewControllers().size(), depth + 1);
     }
 };
 

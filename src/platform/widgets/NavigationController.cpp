@@ -209,10 +209,19 @@ void NavigationController::resizeEvent(QResizeEvent *event)
 bool NavigationController::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    const bool beginsInput =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin;
+    if (!beginsInput && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !(widget == this || isAncestorOf(widget)) || presentedViewController())
+        return false;
+    // While screens slide, neither the leaving nor the arriving one takes a new touch: a hurried second
+    // tap would push or pop a second screen. Only what begins a touch is held back, so that a press
+    // made before the slide still ends normally.
+    if (beginsInput && isTransitioning())
+        return true;
+    if (type == QEvent::TouchBegin || type == QEvent::MouseButtonDblClick)
         return false;
     return handleSwipe(event);
 }
