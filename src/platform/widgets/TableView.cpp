@@ -63,6 +63,11 @@ void TableViewCell::paintEvent(QPaintEvent *)
         selection.setAlphaF(float(m_selectionAlpha));
         painter.fillRect(rect(), selection);
     }
+    if (m_drawsSeparator) {
+        painter.fillRect(
+            QRectF(TableView::kSeparatorInset, height() - 1, width() - TableView::kSeparatorInset, 1),
+            QColor::fromRgba(TableView::kSeparatorColor));
+    }
 }
 
 qreal TableViewDelegate::heightForRowAtIndexPath(TableView *tableView, int row)
@@ -96,6 +101,29 @@ void TableView::setBackgroundColor(const QColor &color)
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, color);
     viewport()->setPalette(p);
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style)
+{
+    m_separatorStyle = style;
+    for (TableViewCell *cell : std::as_const(m_visible)) {
+        cell->m_drawsSeparator = style != SeparatorStyleNone;
+        cell->update();
+    }
+}
+
+void TableView::setBackgroundView(QWidget *view)
+{
+    if (m_backgroundView == view)
+        return;
+    delete m_backgroundView.data();
+    m_backgroundView = view;
+    if (!view)
+        return;
+    view->setParent(viewport());
+    view->setGeometry(viewport()->rect());
+    view->lower();
+    view->show();
 }
 
 void TableView::reloadData()
@@ -227,6 +255,7 @@ void TableView::layoutCells()
             m_visible.insert(row, cell);
             cell->setSelected(row == m_selectedRow, false);
         }
+        cell->m_drawsSeparator = m_separatorStyle != SeparatorStyleNone;
         const QRectF frame(0, m_offsets[row] - top, viewport()->width(), m_offsets[row + 1] - m_offsets[row]);
         const QRect rect = frame.toRect();
         if (placed && cell->geometry() == rect)
@@ -277,6 +306,8 @@ void TableView::resizeEvent(QResizeEvent *event)
     updateScrollRange();
     layoutCells();
     m_emptyView->setGeometry(viewport()->rect());
+    if (m_backgroundView)
+        m_backgroundView->setGeometry(viewport()->rect());
 }
 
 bool TableView::viewportEvent(QEvent *event)

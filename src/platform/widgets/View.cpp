@@ -5,6 +5,20 @@
 
 View::View(QWidget *parent) : QWidget(parent) {}
 
+View *View::viewWithTag(QWidget *root, int tag)
+{
+    if (!root || tag == 0)
+        return nullptr;
+    if (auto *view = qobject_cast<View *>(root); view && view->tag() == tag)
+        return view;
+    const QList<View *> views = root->findChildren<View *>();
+    for (View *view : views) {
+        if (view->tag() == tag)
+            return view;
+    }
+    return nullptr;
+}
+
 void View::setBackgroundColor(const QColor &color)
 {
     m_background = color;

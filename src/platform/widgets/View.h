@@ -12,6 +12,12 @@ class View : public QWidget
 public:
     explicit View(QWidget *parent = nullptr);
 
+    // A number to find the view by among a view's descendants (viewWithTag).
+    [[nodiscard]] int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // The view or the first of its descendants with the tag, or null. Tag 0 finds nothing.
+    [[nodiscard]] static View *viewWithTag(QWidget *root, int tag);
+
     void setBackgroundColor(const QColor &color);
     [[nodiscard]] QColor backgroundColor() const { return m_background; }
     void setCornerRadius(qreal radius);
@@ -33,6 +39,7 @@ protected:
 private:
     void updateMask();
 
+    int m_tag = 0;
     QColor m_background = Qt::transparent;
     qreal m_radius = 0;
     qreal m_borderWidth = 0;
