@@ -111,7 +111,7 @@ void fadeOut(const Toast &toast, int delayMs)
         return;
     QPointer<Cover> cover = toast.cover;
     QPointer<View> card = toast.card;
-    QTimer::singleShot(delayMs, cover, [cover, card] {
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, cover, [cover, card] {
         if (!cover)
             return;
         auto *opacity = card ? new QGraphicsOpacityEffect(card) : nullptr;
@@ -161,7 +161,7 @@ void HudTool::showMessage(const QString &text)
     const QSizeF size = measuredTextSize(text, message->font(), cardWidth);
     const QRectF messageFrame((cardWidth - size.width()) / 2, iconFrame.bottom() + h * 13 / 667, size.width(),
                               size.height());
-    message->setGeometry(messageFrame.toAlignedRect());
+    message->setGeometry(messageFrame.toRect());
 
     icon->show();
     message->show();
@@ -193,11 +193,11 @@ void HudTool::showGreenMessage(const QString &text)
     const QSizeF titleSize = measuredTextSize(title->text(), title->font());
     const QRectF titleFrame((cardWidth - titleSize.width()) / 2, h * 20 / 667, titleSize.width(),
                             titleSize.height());
-    title->setGeometry(titleFrame.toAlignedRect());
+    title->setGeometry(titleFrame.toRect());
 
     QLabel *message = messageLabel(text, 15, card);
     const QRectF messageFrame(inset, titleFrame.bottom() + h * 20 / 667, cardWidth - 2 * inset, textHeight);
-    message->setGeometry(messageFrame.toAlignedRect());
+    message->setGeometry(messageFrame.toRect());
 
     title->show();
     message->show();

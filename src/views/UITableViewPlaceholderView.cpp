@@ -36,5 +36,5 @@ void UITableViewPlaceholderView::layoutSubviews()
     m_imageView->setGeometry(imageFrame.toRect());
     QRectF labelFrame(0, imageFrame.bottom() + gap, textSize.width(), textSize.height());
     labelFrame.moveCenter(QPointF(frame.center().x(), labelFrame.center().y()));
-    m_label->setGeometry(labelFrame.toAlignedRect());
+    m_label->setGeometry(labelFrame.toRect());
 }
