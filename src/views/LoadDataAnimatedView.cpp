@@ -22,7 +22,7 @@ LoadDataAnimatedView::LoadDataAnimatedView(QWidget *showView) : View(showView)
     m_tryButton = new Button(this);
     m_tryButton->setObjectName(QStringLiteral("tryBtn"));
     m_tryButton->setBackgroundColor(Qt::white);
-    const QSizeF bounds = showView ? QSizeF(showView->size()) : QSizeF();
+    const QSizeF bounds = showView ? QSizeF(showView->size()) : QSizeF(0, 0);
     m_tryButton->setGeometry(QRectF(bounds.width() / 2 - kButtonSide / 2,
                                     bounds.height() / 2 - kButtonSide / 2, kButtonSide, kButtonSide)
                                  .toRect());
