@@ -1,5 +1,7 @@
 #include "platform/widgets/CollectionView.h"
 
+#include "platform/widgets/View.h"
+
 #include <QResizeEvent>
 
 QList<QRectF> CollectionViewFlowLayout::baseLayout(const QList<QSizeF> &sizes, qreal contentWidth) const
@@ -84,16 +86,7 @@ QWidget *CollectionView::cellForItemAtIndexPath(int item) const
 
 void CollectionView::setBackgroundView(QWidget *view)
 {
-    if (m_background == view)
-        return;
-    delete m_background.data();
-    m_background = view;
-    if (!view)
-        return;
-    view->setParent(this);
-    view->setGeometry(rect());
-    view->lower();
-    view->show();
+    replaceBackgroundView(m_background, view, this);
 }
 
 void CollectionView::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #include "platform/widgets/TableView.h"
 
+#include "platform/widgets/View.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -114,16 +116,7 @@ void TableView::setSeparatorStyle(SeparatorStyle style)
 
 void TableView::setBackgroundView(QWidget *view)
 {
-    if (m_backgroundView == view)
-        return;
-    delete m_backgroundView.data();
-    m_backgroundView = view;
-    if (!view)
-        return;
-    view->setParent(viewport());
-    view->setGeometry(viewport()->rect());
-    view->lower();
-    view->show();
+    replaceBackgroundView(m_backgroundView, view, viewport());
 }
 
 void TableView::reloadData()

@@ -85,3 +85,17 @@ void View::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), m_radius, m_radius);
     }
 }
+
+void replaceBackgroundView(QPointer<QWidget> &slot, QWidget *view, QWidget *host)
+{
+    if (slot == view)
+        return;
+    delete slot.data();
+    slot = view;
+    if (!view)
+        return;
+    view->setParent(host);
+    view->setGeometry(host->rect());
+    view->lower();
+    view->show();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 // A plain view in the mobile style: a background colour, rounded corners that may clip the subviews,
@@ -47,3 +48,9 @@ private:
     bool m_clips = false;
     qreal m_alpha = 1.0;
 };
+
+// Puts view in the background slot of host (a table's or collection's background view): the view held
+// before goes, the new one becomes host's child, fills it and lies behind host's other children. Null
+// only removes the old one.
+// Main thread.
+void replaceBackgroundView(QPointer<QWidget> &slot, QWidget *view, QWidget *host);
