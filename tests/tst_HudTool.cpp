@@ -91,14 +91,13 @@ private Q_SLOTS:
         HudTool::showGreenMessage(QStringLiteral("第二"));
         QCOMPARE(covers(app.window()).size(), 2);
         QCOMPARE(cards(app.window()).size(), 2);
-        // The later card lies over the earlier one.
+        // The later cover lies over the earlier card, the later card over both.
         const QList<QObject *> order = app.window()->children();
-        QVERIFY(order.indexOf(cards(app.window()).constFirst()) !=
-                order.indexOf(cards(app.window()).constLast()));
         auto *green = app.window()->findChild<QLabel *>(QStringLiteral("hudTitle"));
         QVERIFY(green);
-        QVERIFY(order.indexOf(green->parentWidget()) >
-                order.indexOf(find<ImageView>(app.window(), "hudIcon")->parentWidget()));
+        QWidget *firstCard = find<ImageView>(app.window(), "hudIcon")->parentWidget();
+        QVERIFY(order.indexOf(covers(app.window()).constLast()) > order.indexOf(firstCard));
+        QVERIFY(order.indexOf(green->parentWidget()) > order.indexOf(covers(app.window()).constLast()));
 
         // The first goes after 2.5 s; the second cover still takes the taps.
         QVERIFY(waitFor([&] { return covers(app.window()).size() == 1; }, 3000));
