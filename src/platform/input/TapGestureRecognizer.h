@@ -7,7 +7,7 @@
 // system made from a touch are not counted twice). Reports once, in state Ended, when the last
 // tap is released.
 // Main thread.
-class TapGestureRecognizer final : public GestureRecognizer
+class TapGestureRecognizer : public GestureRecognizer
 {
     Q_OBJECT
 public:

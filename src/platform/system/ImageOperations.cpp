@@ -39,6 +39,19 @@ bool usable(const OrientedImage &image)
 
 } // namespace
 
+OrientedImage OrientedImage::fromImage(const QImage &image)
+{
+    return OrientedImage{image, Up, image.isNull() ? 1.0 : image.devicePixelRatio()};
+}
+
+QImage OrientedImage::toImage() const
+{
+    QImage image = upright();
+    if (!image.isNull() && scale > 0)
+        image.setDevicePixelRatio(scale);
+    return image;
+}
+
 QSizeF OrientedImage::size() const
 {
     if (bitmap.isNull() || scale <= 0)
@@ -98,16 +111,17 @@ QByteArray ImageOperations::jpeg(const OrientedImage &image, float quality)
     return data;
 }
 
-ImageOperations::Result ImageOperations::stretched(const OrientedImage &image, QSizeF size)
+ImageOperations::Result ImageOperations::stretched(const OrientedImage &image, QSizeF size, qreal scale)
 {
-    if (!usable(image) || !hasArea(size))
+    if (!usable(image) || !hasArea(size) || scale <= 0)
         return std::nullopt;
-    QImage out = canvas(size);
+    QImage out = canvas(size * scale);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
     painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
     painter.end();
-    return OrientedImage{out, OrientedImage::Up, 1.0};
+    return OrientedImage{out, OrientedImage::Up, scale};
 }
 
 namespace {
@@ -116,7 +130,7 @@ namespace {
 ImageOperations::Result proportional(const OrientedImage &image, QSizeF target)
 {
     const QSizeF size = image.size();
-    if (!hasArea(target))
+    if (!usable(image) || !hasArea(target))
         return std::nullopt;
     QRectF drawn(QPointF(0, 0), target);
     if (size != target) {
@@ -138,6 +152,11 @@ ImageOperations::Result proportional(const OrientedImage &image, QSizeF target)
 }
 
 } // namespace
+
+ImageOperations::Result ImageOperations::aspectFilled(const OrientedImage &image, QSizeF target)
+{
+    return proportional(image, target);
+}
 
 ImageOperations::Result ImageOperations::scaledToWidth(const OrientedImage &image, qreal width)
 {

@@ -30,6 +30,11 @@ struct OrientedImage
     int orientation = Up;
     qreal scale = 1.0;
 
+    // An upright image of the bitmap, its scale taken from the bitmap's device pixel ratio.
+    [[nodiscard]] static OrientedImage fromImage(const QImage &image);
+    // The upright bitmap with the scale as its device pixel ratio, as views draw it.
+    [[nodiscard]] QImage toImage() const;
+
     [[nodiscard]] bool isNull() const { return bitmap.isNull(); }
     // The size in points as shown: width and height of the bitmap exchanged for the left and right
     // orientations, divided by the scale.
@@ -54,8 +59,12 @@ public:
 
     // JPEG of the upright image at the quality (0 to 1, rounded to whole percent).
     [[nodiscard]] static QByteArray jpeg(const OrientedImage &image, float quality);
-    // The image drawn stretched to the size, at scale 1.
-    [[nodiscard]] static Result stretched(const OrientedImage &image, QSizeF size);
+    // The image drawn stretched to the size (in points), at the given scale (pixels per point).
+    [[nodiscard]] static Result stretched(const OrientedImage &image, QSizeF size, qreal scale = 1.0);
+    // The image scaled by the larger of target / size in the two directions, so that it fills the
+    // target, and centred along the direction that overflows; what lies outside is cut off. Drawn
+    // unchanged when it has the target's size already. Scale 1.
+    [[nodiscard]] static Result aspectFilled(const OrientedImage &image, QSizeF target);
     // Scaled proportionally to the width (or the height), at scale 1.
     [[nodiscard]] static Result scaledToWidth(const OrientedImage &image, qreal width);
     [[nodiscard]] static Result scaledToHeight(const OrientedImage &image, qreal height);

@@ -13,8 +13,7 @@ Button::Button(QWidget *parent) : QAbstractButton(parent), m_font(Font::plainSys
     m_titleColors.insert(Normal, Qt::white);
 }
 
-template <typename T>
-T Button::forState(const QMap<State, T> &map) const
+template <typename T> T Button::forState(const QMap<State, T> &map) const
 {
     // A state without its own value shows the normal one, as on the mobile platform.
     const State state = currentState();
@@ -60,11 +59,21 @@ QImage Button::image(State state) const
 
 void Button::setBackgroundImage(const QImage &image, State state)
 {
+    setBackgroundImage(StretchableImage{image, {}}, state);
+}
+
+void Button::setBackgroundImage(const StretchableImage &image, State state)
+{
     m_backgrounds.insert(state, image);
     update();
 }
 
 QImage Button::backgroundImage(State state) const
+{
+    return stretchableBackgroundImage(state).image;
+}
+
+StretchableImage Button::stretchableBackgroundImage(State state) const
 {
     return m_backgrounds.value(state, m_backgrounds.value(Normal));
 }
@@ -173,9 +182,7 @@ void Button::paintEvent(QPaintEvent *)
         painter.setClipPath(shape);
     if (m_background.alpha() > 0)
         painter.fillPath(shape, m_background);
-    const QImage background = forState(m_backgrounds);
-    if (!background.isNull())
-        painter.drawImage(QRectF(rect()), background);
+    forState(m_backgrounds).draw(painter, QRectF(rect()));
     const QImage img = forState(m_images);
     if (!img.isNull())
         painter.drawImage(imageRect(), img);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/StretchableImage.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
@@ -15,7 +17,13 @@ class Button : public QAbstractButton
 {
     Q_OBJECT
 public:
-    enum State { Normal, Highlighted, Selected, Disabled };
+    enum State
+    {
+        Normal,
+        Highlighted,
+        Selected,
+        Disabled
+    };
 
     explicit Button(QWidget *parent = nullptr);
 
@@ -29,7 +37,10 @@ public:
     void setImage(const QImage &image, State state = Normal);
     [[nodiscard]] QImage image(State state = Normal) const;
     void setBackgroundImage(const QImage &image, State state = Normal);
+    // A background that keeps its caps and stretches between them.
+    void setBackgroundImage(const StretchableImage &image, State state = Normal);
     [[nodiscard]] QImage backgroundImage(State state = Normal) const;
+    [[nodiscard]] StretchableImage stretchableBackgroundImage(State state = Normal) const;
     void setTitleFont(const QFont &font);
     [[nodiscard]] QFont titleFont() const { return m_font; }
     void setBackgroundColor(const QColor &color);
@@ -56,14 +67,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    template <typename T>
-    [[nodiscard]] T forState(const QMap<State, T> &map) const;
+    template <typename T> [[nodiscard]] T forState(const QMap<State, T> &map) const;
 
     int m_tag = 0;
     QMap<State, QString> m_titles;
     QMap<State, QColor> m_titleColors;
     QMap<State, QImage> m_images;
-    QMap<State, QImage> m_backgrounds;
+    QMap<State, StretchableImage> m_backgrounds;
     QFont m_font;
     QColor m_background = Qt::transparent;
     qreal m_radius = 0;

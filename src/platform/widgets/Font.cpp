@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr qreal kBodySize = 17.0;
+
 Font::Adjuster &adjuster()
 {
     static Font::Adjuster instance;
@@ -41,6 +43,11 @@ QFont Font::boldSystemFontOfSize(qreal size)
     QFont font = plainSystemFontOfSize(size);
     font.setBold(true);
     return font;
+}
+
+QFont Font::preferredBodyFont()
+{
+    return plainSystemFontOfSize(kBodySize);
 }
 
 QFont Font::fontWithName(const QString &family, qreal size)

@@ -19,6 +19,8 @@ public:
     // A plain system font of exactly the size, never adjusted.
     [[nodiscard]] static QFont plainSystemFontOfSize(qreal size);
     [[nodiscard]] static QFont boldSystemFontOfSize(qreal size);
+    // The platform's preferred font for body text: plain, 17 points, never adjusted.
+    [[nodiscard]] static QFont preferredBodyFont();
     [[nodiscard]] static QFont fontWithName(const QString &family, qreal size);
 
     static void setSystemFontAdjuster(Adjuster adjuster);

@@ -3,8 +3,63 @@
 #include "platform/widgets/Image.h"
 
 #include <QPainter>
+#include <QTimer>
 
-ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
+#include <cmath>
+
+ImageView::ImageView(QWidget *parent) : QWidget(parent), m_animation(new QTimer(this))
+{
+    connect(m_animation, &QTimer::timeout, this, [this] {
+        if (m_frames.isEmpty())
+            return;
+        m_frame = (m_frame + 1) % int(m_frames.size());
+        update();
+    });
+}
+
+void ImageView::setAnimationImages(const QList<QImage> &images)
+{
+    m_frames = images;
+    m_frame = 0;
+    if (m_frames.isEmpty())
+        stopAnimating();
+    update();
+}
+
+void ImageView::setAnimationDuration(qreal seconds)
+{
+    m_duration = qMax<qreal>(0, seconds);
+    if (isAnimating())
+        startAnimating();
+}
+
+void ImageView::startAnimating()
+{
+    if (m_frames.isEmpty())
+        return;
+    const qreal perFrame = m_duration > 0 ? m_duration / qreal(m_frames.size()) : 1.0 / 30.0;
+    m_animation->start(qMax(1, int(std::lround(perFrame * 1000.0))));
+    update();
+}
+
+void ImageView::stopAnimating()
+{
+    m_animation->stop();
+    m_frame = 0;
+    update();
+}
+
+bool ImageView::isAnimating() const
+{
+    return m_animation->isActive();
+}
+
+QImage ImageView::shownImage() const
+{
+    if (isAnimating() && m_frame < m_frames.size())
+        return m_frames[m_frame];
+    return m_image;
+}
 
 void ImageView::setImage(const QImage &image)
 {
@@ -36,8 +91,8 @@ QRectF ImageView::imageRect() const
         return bounds;
     case ScaleAspectFit:
     case ScaleAspectFill: {
-        const QSizeF size = natural.scaled(bounds.size(), m_mode == ScaleAspectFit ? Qt::KeepAspectRatio
-                                                                                 : Qt::KeepAspectRatioByExpanding);
+        const QSizeF size = natural.scaled(
+            bounds.size(), m_mode == ScaleAspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
         return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
     }
     case Center:
@@ -51,9 +106,11 @@ void ImageView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (m_background.alpha() > 0)
         painter.fillRect(rect(), m_background);
-    if (m_image.isNull())
+    const QImage shown = shownImage();
+    if (shown.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect());
-    painter.drawImage(imageRect(), m_image);
+    // Frames take the image's place; without an image they fill the view.
+    painter.drawImage(m_image.isNull() ? QRectF(rect()) : imageRect(), shown);
 }

@@ -1,5 +1,7 @@
 #include "platform/widgets/TableView.h"
 
+#include "platform/widgets/View.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -63,6 +65,11 @@ void TableViewCell::paintEvent(QPaintEvent *)
         selection.setAlphaF(float(m_selectionAlpha));
         painter.fillRect(rect(), selection);
     }
+    if (m_drawsSeparator) {
+        painter.fillRect(
+            QRectF(TableView::kSeparatorInset, height() - 1, width() - TableView::kSeparatorInset, 1),
+            QColor::fromRgba(TableView::kSeparatorColor));
+    }
 }
 
 qreal TableViewDelegate::heightForRowAtIndexPath(TableView *tableView, int row)
@@ -96,6 +103,20 @@ void TableView::setBackgroundColor(const QColor &color)
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, color);
     viewport()->setPalette(p);
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style)
+{
+    m_separatorStyle = style;
+    for (TableViewCell *cell : std::as_const(m_visible)) {
+        cell->m_drawsSeparator = style != SeparatorStyleNone;
+        cell->update();
+    }
+}
+
+void TableView::setBackgroundView(QWidget *view)
+{
+    replaceBackgroundView(m_backgroundView, view, viewport());
 }
 
 void TableView::reloadData()
@@ -227,6 +248,7 @@ void TableView::layoutCells()
             m_visible.insert(row, cell);
             cell->setSelected(row == m_selectedRow, false);
         }
+        cell->m_drawsSeparator = m_separatorStyle != SeparatorStyleNone;
         const QRectF frame(0, m_offsets[row] - top, viewport()->width(), m_offsets[row + 1] - m_offsets[row]);
         const QRect rect = frame.toRect();
         if (placed && cell->geometry() == rect)
@@ -277,6 +299,8 @@ void TableView::resizeEvent(QResizeEvent *event)
     updateScrollRange();
     layoutCells();
     m_emptyView->setGeometry(viewport()->rect());
+    if (m_backgroundView)
+        m_backgroundView->setGeometry(viewport()->rect());
 }
 
 bool TableView::viewportEvent(QEvent *event)

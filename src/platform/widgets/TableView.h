@@ -53,12 +53,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class TableView;
+
     QString m_reuseIdentifier;
     CellStyle m_style = Default;
     bool m_selected = false;
     qreal m_selectionAlpha = 0; // 0..1 of the selection background
     QColor m_background = Qt::white;
     QPointer<QVariantAnimation> m_fade; // owned; gone once finished
+    bool m_drawsSeparator = false;      // set by the table from its separator style
 };
 
 // Where a table view gets its rows: their number and the cell of a row. The table asks only for the
@@ -90,11 +93,11 @@ public:
 // A list of rows in one section, in a scroll area. Cell widgets exist only for the rows in view and
 // are reused by reuse identifier as rows scroll in and out, so a list of 10,000 rows costs what the
 // screen shows. A finger or the mouse drags the list and a fling decelerates; the wheel scrolls. It
-// draws no separators and no scroll indicators. The pull-to-refresh header and load-more footer are
-// put on it with attachTo(); the empty-state overlay shows while it has no rows and its source allows.
-// The data source, delegate and empty-state source are owned elsewhere and must outlive the table
-// or be cleared before they go.
-// Main thread.
+// draws no scroll indicators, and separator lines between the rows only when its separator style asks
+// for them (none by default). A background view, when given, fills the list behind its rows. The
+// pull-to-refresh header and load-more footer are put on it with attachTo(); the empty-state overlay shows
+// while it has no rows and its source allows. The data source, delegate and empty-state source are owned
+// elsewhere and must outlive the table or be cleared before they go. Main thread.
 class TableView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -103,6 +106,14 @@ public:
     static constexpr qreal kTapSlop = 8.0; // movement that turns a press into a drag
     static constexpr int kDecelerationMs = 400;
     static constexpr QRgb kSelectionColor = 0xffd9d9d9;
+    static constexpr QRgb kSeparatorColor = 0xffc8c7cc;
+    static constexpr qreal kSeparatorInset = 15.0; // from the row's left edge
+
+    enum SeparatorStyle
+    {
+        SeparatorStyleNone = 0,
+        SeparatorStyleSingleLine = 1
+    };
 
     explicit TableView(QWidget *parent = nullptr);
     ~TableView() override;
@@ -115,6 +126,14 @@ public:
     void setRowHeight(qreal height) { m_rowHeight = height; }
     void setBackgroundColor(const QColor &color);
     [[nodiscard]] QColor backgroundColor() const { return m_background; }
+
+    [[nodiscard]] SeparatorStyle separatorStyle() const { return m_separatorStyle; }
+    void setSeparatorStyle(SeparatorStyle style);
+
+    // Takes the view and lays it behind the rows, as large as the list; the one before goes. Null
+    // removes it.
+    void setBackgroundView(QWidget *view);
+    [[nodiscard]] QWidget *backgroundView() const { return m_backgroundView; }
 
     // Asks the data source for the number of rows and the delegate for their heights, then for the
     // cells of the rows in view; asks the empty-state source again.
@@ -166,6 +185,8 @@ private:
     EmptyDataSetSource *m_emptySource = nullptr;
     qreal m_rowHeight = kDefaultRowHeight;
     QColor m_background = Qt::white;
+    SeparatorStyle m_separatorStyle = SeparatorStyleNone;
+    QPointer<QWidget> m_backgroundView; // a child of the viewport
 
     QList<qreal> m_offsets{0};            // top of each row in content coordinates, then the content height
     QMap<int, TableViewCell *> m_visible; // row -> cell, children of the viewport

@@ -5,6 +5,20 @@
 
 View::View(QWidget *parent) : QWidget(parent) {}
 
+View *View::viewWithTag(QWidget *root, int tag)
+{
+    if (!root || tag == 0)
+        return nullptr;
+    if (auto *view = qobject_cast<View *>(root); view && view->tag() == tag)
+        return view;
+    const QList<View *> views = root->findChildren<View *>();
+    for (View *view : views) {
+        if (view->tag() == tag)
+            return view;
+    }
+    return nullptr;
+}
+
 void View::setBackgroundColor(const QColor &color)
 {
     m_background = color;
@@ -70,4 +84,18 @@ void View::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), m_radius, m_radius);
     }
+}
+
+void replaceBackgroundView(QPointer<QWidget> &slot, QWidget *view, QWidget *host)
+{
+    if (slot == view)
+        return;
+    delete slot.data();
+    slot = view;
+    if (!view)
+        return;
+    view->setParent(host);
+    view->setGeometry(host->rect());
+    view->lower();
+    view->show();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 // A plain view in the mobile style: a background colour, rounded corners that may clip the subviews,
@@ -11,6 +12,12 @@ class View : public QWidget
     Q_OBJECT
 public:
     explicit View(QWidget *parent = nullptr);
+
+    // A number to find the view by among a view's descendants (viewWithTag).
+    [[nodiscard]] int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // The view or the first of its descendants with the tag, or null. Tag 0 finds nothing.
+    [[nodiscard]] static View *viewWithTag(QWidget *root, int tag);
 
     void setBackgroundColor(const QColor &color);
     [[nodiscard]] QColor backgroundColor() const { return m_background; }
@@ -33,6 +40,7 @@ protected:
 private:
     void updateMask();
 
+    int m_tag = 0;
     QColor m_background = Qt::transparent;
     qreal m_radius = 0;
     qreal m_borderWidth = 0;
@@ -40,3 +48,9 @@ private:
     bool m_clips = false;
     qreal m_alpha = 1.0;
 };
+
+// Puts view in the background slot of host (a table's or collection's background view): the view held
+// before goes, the new one becomes host's child, fills it and lies behind host's other children. Null
+// only removes the old one.
+// Main thread.
+void replaceBackgroundView(QPointer<QWidget> &slot, QWidget *view, QWidget *host);

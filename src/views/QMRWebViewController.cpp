@@ -1,0 +1,8 @@
+#include "views/QMRWebViewController.h"
+
+QMRWebViewController::QMRWebViewController(QWidget *parent) : KQViewController(parent) {}
+
+void QMRWebViewController::viewDidLoad()
+{
+    KQViewController::viewDidLoad();
+}

@@ -1,0 +1,239 @@
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/TextMeasure.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/Window.h"
+#include "support/TestSupport.h"
+#include "views/HudTool.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+QList<View *> covers(QWidget *window)
+{
+    return window->findChildren<View *>(QStringLiteral("hudCover"), Qt::FindDirectChildrenOnly);
+}
+
+QList<View *> cards(QWidget *window)
+{
+    return window->findChildren<View *>(QStringLiteral("hudCard"), Qt::FindDirectChildrenOnly);
+}
+
+Device::Profile profileFor(bool phone)
+{
+    return phone ? Device::phone() : Device::pad();
+}
+
+// A button lying on the window under where the toasts appear, counting its taps.
+Button *tapTarget(Window *window, int *taps)
+{
+    auto *button = new Button(window);
+    button->setObjectName(QStringLiteral("underneath"));
+    button->setTitle(QStringLiteral("below"));
+    button->setBackgroundColor(Qt::blue);
+    button->setGeometry(QRect(QPoint(window->width() / 2 - 60, window->height() / 2 - 30), QSize(120, 60)));
+    button->show();
+    button->raise();
+    QObject::connect(button, &Button::clicked, button, [taps] { ++*taps; });
+    return button;
+}
+
+} // namespace
+
+class tst_HudTool : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void coverSwallowsTapsUntilTheToastHasGone()
+    {
+        AppHarness app;
+        int taps = 0;
+        Button *below = tapTarget(app.window(), &taps);
+        tap(below);
+        QCOMPARE(taps, 1);
+
+        QElapsedTimer clock;
+        clock.start();
+        HudTool::showMessage(QStringLiteral("保存成功"));
+        QCOMPARE(covers(app.window()).size(), 1);
+        // The window itself stays enabled: the cover is what takes the taps.
+        QVERIFY(app.window()->isEnabled());
+        tap(below);
+        QTest::qWait(1000);
+        tap(below);
+        QTest::qWait(1300); // 2.3 s: fading, still covered
+        QVERIFY(!covers(app.window()).isEmpty());
+        tap(below);
+        QCOMPARE(taps, 1);
+
+        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 3000));
+        const qint64 gone = clock.elapsed();
+        QVERIFY2(gone >= 2400 && gone < 3500, qPrintable(QString::number(gone)));
+        QVERIFY(cards(app.window()).isEmpty());
+        tap(below);
+        QCOMPARE(taps, 2);
+    }
+
+    void twoToastsStack()
+    {
+        AppHarness app;
+        int taps = 0;
+        Button *below = tapTarget(app.window(), &taps);
+        HudTool::showMessage(QStringLiteral("第一"));
+        QTest::qWait(600);
+        HudTool::showGreenMessage(QStringLiteral("第二"));
+        QCOMPARE(covers(app.window()).size(), 2);
+        QCOMPARE(cards(app.window()).size(), 2);
+        // The later cover lies over the earlier card, the later card over both.
+        const QList<QObject *> order = app.window()->children();
+        auto *green = app.window()->findChild<QLabel *>(QStringLiteral("hudTitle"));
+        QVERIFY(green);
+        QWidget *firstCard = find<ImageView>(app.window(), "hudIcon")->parentWidget();
+        QVERIFY(order.indexOf(covers(app.window()).constLast()) > order.indexOf(firstCard));
+        QVERIFY(order.indexOf(green->parentWidget()) > order.indexOf(covers(app.window()).constLast()));
+
+        // The first goes after 2.5 s; the second cover still takes the taps.
+        QVERIFY(waitFor([&] { return covers(app.window()).size() == 1; }, 3000));
+        QVERIFY(app.window()->findChild<QLabel *>(QStringLiteral("hudTitle")));
+        tap(below);
+        QCOMPARE(taps, 0);
+        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 3000));
+        tap(below);
+        QCOMPARE(taps, 1);
+    }
+
+    void completionWithTheWindowOrCardGone_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("window gone before the fade") << "window" << 300;
+        QTest::newRow("window gone during the fade") << "window" << 2200;
+        QTest::newRow("card gone before the fade") << "card" << 300;
+        QTest::newRow("card gone during the fade") << "card" << 2200;
+    }
+    void completionWithTheWindowOrCardGone()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, afterMs);
+        auto app = std::make_unique<AppHarness>();
+        HudTool::showGreenMessage(QStringLiteral("已提交"));
+        QTest::qWait(afterMs);
+        QPointer<View> cover = covers(app->window()).value(0);
+        QVERIFY(cover);
+        if (what == QLatin1String("window")) {
+            app.reset();
+            QVERIFY(!cover);
+            QTest::qWait(3500 - afterMs); // past the completion: nothing may run on what is gone
+        } else {
+            delete cards(app->window()).value(0);
+            QVERIFY(waitFor([&] { return !cover; }, 4000));
+            QVERIFY(cards(app->window()).isEmpty());
+        }
+    }
+
+    void messageLayout_data() { addDeviceRows(); }
+    void messageLayout()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(profileFor(phone));
+        const qreal W = Screen::width(), H = Screen::height();
+        HudTool::showMessage(QStringLiteral("签名已保存"));
+        View *cover = covers(app.window()).value(0);
+        View *card = cards(app.window()).value(0);
+        QVERIFY(cover && card);
+        QCOMPARE(cover->geometry(), app.window()->rect());
+        QCOMPARE(cover->backgroundColor(), QColor(Qt::black));
+        QCOMPARE(cover->alpha(), 0.5);
+        QCOMPARE(card->backgroundColor(), QColor(Qt::white));
+        QCOMPARE(card->cornerRadius(), 10.0);
+        QVERIFY(card->clipsToBounds());
+
+        const QSizeF cardSize(W * 160 / 375, H * 110 / 667);
+        const QRectF expectedCard(
+            QPointF(W / 2, H / 2) - QPointF(cardSize.width() / 2, cardSize.height() / 2), cardSize);
+        QVERIFY2(nearFrame(frameIn(card), expectedCard),
+                 qPrintable(frameMismatch(frameIn(card), expectedCard)));
+
+        auto *icon = find<ImageView>(card, "hudIcon");
+        QVERIFY(icon && !icon->image().isNull());
+        const QRectF expectedIcon(cardSize.width() / 2 - 20, 20, 40, 40);
+        QVERIFY2(nearFrame(frameIn(icon, card), expectedIcon),
+                 qPrintable(frameMismatch(frameIn(icon, card), expectedIcon)));
+
+        auto *message = find<QLabel>(card, "hudMessage");
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("签名已保存"));
+        QCOMPARE(message->font(), Font::systemFontOfSize(14));
+        QCOMPARE(message->palette().color(QPalette::WindowText), QColor::fromRgbF(0.4f, 0.4f, 0.4f));
+        QVERIFY(message->wordWrap());
+        QCOMPARE(message->alignment(), Qt::AlignCenter);
+        const QRectF m = frameIn(message, card);
+        QVERIFY2(qAbs(m.top() - (60 + H * 13 / 667)) <= 1, qPrintable(QString::number(m.top())));
+        QVERIFY(qAbs(m.center().x() - cardSize.width() / 2) <= 1);
+        screenshot(app.window(), phone ? "toast-message-phone" : "toast-message-pad");
+    }
+
+    void greenMessageLayout_data() { addDeviceRows(); }
+    void greenMessageLayout()
+    {
+        QFETCH(bool, phone);
+        AppHarness app(profileFor(phone));
+        const qreal W = Screen::width(), H = Screen::height();
+        const QString text = QStringLiteral("工单已提交到服务器，请等待审核结果，审核通过后可在列表中查看；"
+                                            "如有疑问请联系服务顾问或者前台接待人员，我们会尽快为您处理");
+        HudTool::showGreenMessage(text);
+        View *card = cards(app.window()).value(0);
+        QVERIFY(card);
+
+        const qreal textHeight =
+            measuredTextSize(text, Font::systemFontOfSize(15), W * 300 / 375 - W * 40 / 375).height();
+        QVERIFY(textHeight >
+                measuredTextSize(QStringLiteral("工"), Font::systemFontOfSize(15)).height()); // wraps
+        const QSizeF cardSize(W * 300 / 375, textHeight + H * 80 / 667);
+        const QRectF expectedCard(
+            QPointF(W / 2, H / 2) - QPointF(cardSize.width() / 2, cardSize.height() / 2), cardSize);
+        QVERIFY2(nearFrame(frameIn(card), expectedCard),
+                 qPrintable(frameMismatch(frameIn(card), expectedCard)));
+
+        auto *title = find<QLabel>(card, "hudTitle");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("操作成功"));
+        QVERIFY(title->font().bold());
+        QCOMPARE(Font::pointSize(title->font()), 16.0); // never scaled
+        QCOMPARE(title->palette().color(QPalette::WindowText), QColor(85, 193, 70));
+        const QRectF t = frameIn(title, card);
+        QVERIFY2(qAbs(t.top() - H * 20 / 667) <= 1, qPrintable(QString::number(t.top())));
+        QVERIFY(qAbs(t.center().x() - cardSize.width() / 2) <= 1);
+
+        auto *message = find<QLabel>(card, "hudMessage");
+        QVERIFY(message);
+        QCOMPARE(message->font(), Font::systemFontOfSize(15));
+        const QRectF expectedMessage(W * 20 / 375, t.bottom() + H * 20 / 667,
+                                     cardSize.width() - 2 * W * 20 / 375, textHeight);
+        QVERIFY2(nearFrame(frameIn(message, card), expectedMessage),
+                 qPrintable(frameMismatch(frameIn(message, card), expectedMessage)));
+        screenshot(app.window(), phone ? "toast-green-phone" : "toast-green-pad");
+    }
+
+    void greenMessageStaysThreeSeconds()
+    {
+        AppHarness app;
+        QElapsedTimer clock;
+        clock.start();
+        HudTool::showGreenMessage(QStringLiteral("完成"));
+        QTest::qWait(2700);
+        QCOMPARE(cards(app.window()).size(), 1); // a plain toast would be gone by now
+        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 2000));
+        QVERIFY2(clock.elapsed() >= 3450, qPrintable(QString::number(clock.elapsed())));
+    }
+};
+
+PADSIGN_TEST_MAIN(tst_HudTool)
+#include "tst_HudTool.moc"
