@@ -1,7 +1,7 @@
 #include "category/NSDateExtension.h"
 #include "common/SvUDIDTools.h"
+#include "support/BeijingTime.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
 #include <QTimeZone>
@@ -12,14 +12,9 @@
 using Components = NSDateExtension::DateComponents;
 Q_DECLARE_METATYPE(Components)
 
+using namespace TestSupport;
+
 namespace {
-
-const QTimeZone kBeijing(8 * 3600);
-
-QDateTime beijing(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), kBeijing);
-}
 
 const QDateTime kNow = beijing(2026, 12, 15, 10, 0);
 
@@ -29,11 +24,7 @@ class tst_NSDateExtension : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("Asia/Shanghai"));
-        QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
-    }
+    void initTestCase() { expectBeijingDevice(); }
 
     void deltaFrom_data()
     {
@@ -196,14 +187,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    // Before anything reads the zone.
-    qputenv("TZ", "Asia/Shanghai");
-    QCoreApplication app(argc, argv);
-    tst_NSDateExtension test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+PADSIGN_BEIJING_TEST_MAIN(tst_NSDateExtension)
 #include "tst_NSDateExtension.moc"

@@ -1,6 +1,6 @@
 #include "category/NSStringExtension.h"
+#include "support/BeijingTime.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <QTest>
 #include <QTimeZone>
@@ -8,14 +8,9 @@
 // Every time reads in the device zone Asia/Shanghai (UTC+8, no daylight saving) and the Chinese locale.
 // "Now" is Tuesday 15 December 2026, 10:00:00 in that zone.
 
+using namespace TestSupport;
+
 namespace {
-
-const QTimeZone kBeijing = QTimeZone(8 * 3600);
-
-QDateTime beijing(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), kBeijing);
-}
 
 const QDateTime kNow = beijing(2026, 12, 15, 10, 0);
 
@@ -27,8 +22,7 @@ class tst_NSStringExtension : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("Asia/Shanghai"));
-        QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+        expectBeijingDevice();
         QCOMPARE(kNow.date().dayOfWeek(), 2); // a Tuesday
     }
 
@@ -271,16 +265,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    // Before anything reads the zone.
-    qputenv("TZ", "Asia/Shanghai");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tst_NSStringExtension test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+PADSIGN_BEIJING_TEST_MAIN(tst_NSStringExtension)
 #include "tst_NSStringExtension.moc"

@@ -63,7 +63,8 @@ private Q_SLOTS:
         auto target = std::make_unique<QObject>();
         int count = 0;
         scene.item->setLeftBarButtonItem(UIBarButtonItemExtension::itemWithImage(
-            QStringLiteral("guwennormal"), QStringLiteral("guwenselect"), target.get(), [&count] { ++count; }));
+            QStringLiteral("guwennormal"), QStringLiteral("guwenselect"), target.get(),
+            [&count] { ++count; }));
         QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
         QWidget *view = scene.item->leftBarButtonItem().customView.get();
         QCOMPARE(view->parentWidget(), scene.bar);

@@ -7,7 +7,7 @@
 
 // Text operations: URL escaping, readable sizes, content checks, measuring, chat-style times and
 // Mandarin in Latin letters. Operations on a text take it as their first argument.
-// Any thread, except the measuring ones (font metrics need the application object).
+// Any thread; the measuring ones need the application object for their fonts.
 class NSStringExtension final
 {
 public:
