@@ -42,6 +42,11 @@ private Q_SLOTS:
             << Components{0, 11, 29, 23, 59, 0};
         QTest::newRow("from 29 February")
             << beijing(2026, 3, 1, 13, 2, 3) << beijing(2024, 2, 29, 12, 0) << Components{2, 0, 1, 1, 2, 3};
+        QTest::newRow("29 February to four years later")
+            << beijing(2024, 2, 29) << beijing(2020, 2, 29) << Components{4, 0, 0, 0, 0, 0};
+        // Three years reach 28 February 2023 (no 29th); twelve months from there reach 28 February 2024.
+        QTest::newRow("29 February to the day before four years later")
+            << beijing(2024, 2, 28, 12, 0) << beijing(2020, 2, 29) << Components{3, 12, 0, 12, 0, 0};
         QTest::newRow("31 January to 31 March")
             << beijing(2026, 3, 31) << beijing(2026, 1, 31) << Components{0, 2, 0, 0, 0, 0};
         QTest::newRow("across zones: the same instant")

@@ -10,10 +10,13 @@
 
 namespace {
 
-// The largest count n of steps (each moving start by sign units) that does not pass end.
-template <typename Step> int wholeSteps(const QDateTime &start, const QDateTime &end, int sign, Step step)
+// The largest count of steps (each moving start by sign units) that does not pass end, counting on
+// from a count known not to pass it. Always measured from start itself: 29 February plus four years is
+// 29 February again, where four single years would end on the 28th.
+template <typename Step>
+int wholeSteps(const QDateTime &start, const QDateTime &end, int sign, Step step, int from = 0)
 {
-    int count = 0;
+    int count = from;
     for (;;) {
         const QDateTime next = step(start, sign * (count + 1));
         if (sign > 0 ? next > end : next < end)
@@ -22,12 +25,12 @@ template <typename Step> int wholeSteps(const QDateTime &start, const QDateTime 
     }
 }
 
-// Whole steps without walking one at a time: a first guess from the raw distance, corrected.
+// The first guesses lie one year or day short of the dates' raw distance, so never past end.
 int wholeYears(const QDateTime &start, const QDateTime &end, int sign)
 {
     const int guess = std::max(0, std::abs(end.date().year() - start.date().year()) - 1);
-    const QDateTime base = start.addYears(sign * guess);
-    return guess + wholeSteps(base, end, sign, [](const QDateTime &d, int n) { return d.addYears(n); });
+    return wholeSteps(
+        start, end, sign, [](const QDateTime &d, int n) { return d.addYears(n); }, guess);
 }
 
 int wholeMonths(const QDateTime &start, const QDateTime &end, int sign)
@@ -37,9 +40,9 @@ int wholeMonths(const QDateTime &start, const QDateTime &end, int sign)
 
 int wholeDays(const QDateTime &start, const QDateTime &end, int sign)
 {
-    const int guess = std::max<qint64>(0, std::abs(start.date().daysTo(end.date())) - 1);
-    const QDateTime base = start.addDays(sign * guess);
-    return guess + wholeSteps(base, end, sign, [](const QDateTime &d, int n) { return d.addDays(n); });
+    const auto guess = static_cast<int>(std::max<qint64>(0, std::abs(start.date().daysTo(end.date())) - 1));
+    return wholeSteps(
+        start, end, sign, [](const QDateTime &d, int n) { return d.addDays(n); }, guess);
 }
 
 } // namespace
