@@ -3,6 +3,8 @@
 
 #include "common/SvUDIDTools.h"
 
+#include "platform/system/IcuString.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <QTimeZone>
@@ -28,17 +30,6 @@ enum class Zone
 const QString kDateTimePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kChineseDatePattern = QStringLiteral("yyyy年MM月dd日 EEEE HH:mm");
 
-icu::UnicodeString toIcu(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()),
-                              static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
 icu::TimeZone *createZone(Zone zone)
 {
     if (zone == Zone::Gmt)
@@ -46,16 +37,17 @@ icu::TimeZone *createZone(Zone zone)
     return icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
 }
 
-icu::Locale deviceLocale()
+icu::Locale icuLocale(const QLocale &locale = QLocale())
 {
-    return icu::Locale(QLocale().name().toLatin1().constData());
+    return icu::Locale(locale.name().toLatin1().constData());
 }
 
 // A strict formatter: out-of-range fields do not roll over and the whole text must match.
-std::unique_ptr<icu::SimpleDateFormat> formatter(const QString &pattern, Zone zone)
+std::unique_ptr<icu::SimpleDateFormat> formatter(const QString &pattern, Zone zone,
+                                                 const QLocale &locale = QLocale())
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), deviceLocale(), status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale(locale), status);
     if (U_FAILURE(status))
         return nullptr;
     format->adoptTimeZone(createZone(zone));
@@ -76,9 +68,9 @@ std::optional<UDate> parse(const QString &text, const QString &pattern, Zone zon
     return date;
 }
 
-QString format(UDate date, const QString &pattern, Zone zone)
+QString format(UDate date, const QString &pattern, Zone zone, const QLocale &locale = QLocale())
 {
-    const std::unique_ptr<icu::SimpleDateFormat> format = formatter(pattern, zone);
+    const std::unique_ptr<icu::SimpleDateFormat> format = formatter(pattern, zone, locale);
     if (!format)
         return {};
     icu::UnicodeString out;
@@ -157,7 +149,7 @@ QString SvUDIDTools::stringNowMonth(const QDateTime &now)
 QString SvUDIDTools::LastMonth(const QDateTime &now)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar calendar(createZone(Zone::Device), deviceLocale(), status);
+    icu::GregorianCalendar calendar(createZone(Zone::Device), icuLocale(), status);
     if (U_FAILURE(status))
         return {};
     calendar.setTime(toUDate(now), status);
@@ -181,9 +173,9 @@ std::optional<QDateTime> SvUDIDTools::coverToDateWith(const QString &text, const
     return fromUDate(*date);
 }
 
-QString SvUDIDTools::coverToDateWithDate(const QDateTime &date, const QString &pattern)
+QString SvUDIDTools::coverToDateWithDate(const QDateTime &date, const QString &pattern, const QLocale &locale)
 {
-    return format(toUDate(date), pattern, Zone::Device);
+    return format(toUDate(date), pattern, Zone::Device, locale);
 }
 
 std::optional<QString> SvUDIDTools::coverToTimeFormatStringWithFormatingSting(const QString &outputFormat,

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -134,7 +135,9 @@ public:
     // Whole seconds since 1970 as decimal text.
     [[nodiscard]] static QString getNowTimeTimestamp(const QDateTime &now = QDateTime::currentDateTime());
     [[nodiscard]] static std::optional<QDateTime> coverToDateWith(const QString &text, const QString &format);
-    [[nodiscard]] static QString coverToDateWithDate(const QDateTime &date, const QString &format);
+    // The date in the device's zone, in the device's locale unless another is given.
+    [[nodiscard]] static QString coverToDateWithDate(const QDateTime &date, const QString &format,
+                                                     const QLocale &locale = QLocale());
     // The text read with the input pattern and written with the output pattern.
     [[nodiscard]] static std::optional<QString>
     coverToTimeFormatStringWithFormatingSting(const QString &outputFormat, const QString &text,

@@ -17,6 +17,7 @@ class RepeatingTimer final
 {
 public:
     using Interval = std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
 
     template <typename T>
     [[nodiscard]] static std::unique_ptr<RepeatingTimer>
@@ -40,6 +41,12 @@ public:
     [[nodiscard]] bool isValid() const;
     [[nodiscard]] Interval interval() const { return m_interval; }
 
+    // Moves the next fire to the given time (now or earlier: at once); the fires after it follow one
+    // interval apart. distantFuture() holds the timer until the fire date is set again. Does nothing
+    // once the timer is no longer valid.
+    void setFireDate(Clock::time_point date);
+    [[nodiscard]] static Clock::time_point distantFuture() { return Clock::time_point::max(); }
+
 private:
     // What the timer's thread uses; shared, so that a timer released by its own fire stays sound.
     struct Shared
@@ -48,6 +55,8 @@ private:
         std::mutex mutex;
         std::condition_variable wake;
         bool valid = true;
+        Clock::time_point due;
+        unsigned rescheduled = 0; // counts setFireDate() calls, so that the thread sees each one
     };
 
     RepeatingTimer(Interval interval, std::function<bool()> fire);

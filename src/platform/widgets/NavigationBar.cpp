@@ -47,6 +47,12 @@ NavigationBar::NavigationBar(QWidget *parent)
     });
 }
 
+NavigationBar::~NavigationBar()
+{
+    // The item owns its view: hand it back rather than delete it with the bar's children.
+    setLeftCustomView(nullptr);
+}
+
 void NavigationBar::setItem(NavigationItem *item)
 {
     disconnect(m_itemConnection);
@@ -66,7 +72,8 @@ void NavigationBar::refresh()
     m_title->setText(m_item ? m_item->title() : QString());
 
     const BarButtonItem left = m_item ? m_item->leftBarButtonItem() : BarButtonItem{};
-    if (left.isNull()) {
+    setLeftCustomView(left.customView.get());
+    if (left.isNull() || left.customView) {
         m_left->hide();
     } else {
         const QImage image = Image::named(left.imageName);
@@ -87,10 +94,27 @@ bool NavigationBar::event(QEvent *event)
     return handled;
 }
 
+void NavigationBar::setLeftCustomView(QWidget *view)
+{
+    if (m_leftCustom && m_leftCustom != view) {
+        m_leftCustom->hide();
+        m_leftCustom->setParent(nullptr);
+    }
+    m_leftCustom = view;
+    if (!view)
+        return;
+    if (view->parentWidget() != this)
+        view->setParent(this);
+    view->setGeometry(m_left->geometry());
+    view->show();
+}
+
 void NavigationBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_left->setGeometry(8, 0, 44, height());
+    if (m_leftCustom)
+        m_leftCustom->setGeometry(m_left->geometry());
     m_title->setGeometry(60, 0, width() - 120, height());
 }
 

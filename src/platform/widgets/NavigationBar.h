@@ -32,6 +32,7 @@ public:
     [[nodiscard]] static Appearance &appearance();
 
     explicit NavigationBar(QWidget *parent = nullptr);
+    ~NavigationBar() override;
 
     // Shows what the item says, following its later changes.
     void setItem(NavigationItem *item);
@@ -45,9 +46,12 @@ protected:
 
 private:
     void refresh();
+    void setLeftCustomView(QWidget *view);
 
     QPointer<NavigationItem> m_item;
     QMetaObject::Connection m_itemConnection;
     QLabel *m_title = nullptr;
     QToolButton *m_left = nullptr;
+    // The shown item's own view in the left button's place; owned by the item, not by the bar.
+    QPointer<QWidget> m_leftCustom;
 };

@@ -13,12 +13,15 @@ class ViewController;
 
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
-// A bar button: an image (drawn in the bar's tint colour) and the action of a tap.
+// A bar button: an image (drawn in the bar's tint colour) and the action of a tap, or a view of its own
+// that the bar shows in the button's place as it is (the view handles its taps itself). The item owns
+// the view; a bar only borrows it while the item is shown.
 struct BarButtonItem
 {
     QString imageName;
     std::function<void()> action;
-    [[nodiscard]] bool isNull() const { return imageName.isEmpty() && !action; }
+    std::shared_ptr<QWidget> customView = {};
+    [[nodiscard]] bool isNull() const { return imageName.isEmpty() && !action && !customView; }
 };
 
 // What the navigation bar shows while its controller is on top.
@@ -53,8 +56,7 @@ public:
     explicit ViewController(QWidget *parent = nullptr);
     ~ViewController() override;
 
-    template <typename T, typename... Args>
-    [[nodiscard]] static std::shared_ptr<T> make(Args &&...args)
+    template <typename T, typename... Args> [[nodiscard]] static std::shared_ptr<T> make(Args &&...args)
     {
         // deleteLater: a screen may be released from inside one of its own event handlers.
         return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *vc) { vc->deleteLater(); });
@@ -72,7 +74,8 @@ public:
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
 
     // Presents vc over the whole window (modal). While shown it is presentedViewController().
-    void presentViewController(const ViewControllerPtr &vc, bool animated, std::function<void()> completion = {});
+    void presentViewController(const ViewControllerPtr &vc, bool animated,
+                               std::function<void()> completion = {});
     // Dismisses what this controller presents (or, when it is itself presented, itself).
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
     [[nodiscard]] ViewController *presentedViewController() const { return m_presented.get(); }
