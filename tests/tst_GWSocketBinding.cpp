@@ -5,8 +5,9 @@
 #include "devserver/HttpStandIn.h"
 #include "devserver/PushServer.h"
 #include "network/NetworkModel.h"
-#include "platform/widgets/Button.h"
 #include "platform/input/SignatureView.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/Window.h"
 #include "push/BindAlert.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
+#include <QScopeGuard>
 
 using namespace TestSupport;
 using Reply = HttpStandIn::Reply;
@@ -263,14 +265,24 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 2000));
         QPointer<SetIPAlert> dialog = shown<SetIPAlert>(app.window()).constFirst();
         // Each field is touched before it is typed into.
-        for (auto [field, text] : {std::pair{dialog->iptextfield(), kHost}, std::pair{dialog->usernamefield(), kUsername},
-                                   std::pair{dialog->paswordfield(), kPassword}}) {
+        for (auto [field, text] :
+             {std::pair{dialog->iptextfield(), kHost}, std::pair{dialog->usernamefield(), kUsername},
+              std::pair{dialog->paswordfield(), kPassword}}) {
             touch(field);
             QTest::keyClicks(field, text);
         }
+        // The message outlasts however long the document screen takes to come up on a slow machine, so
+        // that the tap below always lands while it shows.
+        const qreal minimumToast = ProgressHUD::style().minimumDismissTimeInterval;
+        ProgressHUD::style().minimumDismissTimeInterval = 120.0;
+        const auto restoreToast = qScopeGuard([minimumToast] {
+            ProgressHUD::style().minimumDismissTimeInterval = minimumToast;
+            ProgressHUD::shared()->dismiss();
+        });
         touch(find<Button>(dialog, QStringLiteral("confirmButton")));
         QVERIFY(waitFor([&] { return dialog.isNull(); }, 2000));
-        QVERIFY(waitFor([&] { return !m_push->pads().isEmpty() && hudText() == QStringLiteral("连接成功"); }));
+        QVERIFY(
+            waitFor([&] { return !m_push->pads().isEmpty() && hudText() == QStringLiteral("连接成功"); }));
 
         // One document, so that no notice comes first.
         QJsonObject message{{"sourcetype", "pdf"},
