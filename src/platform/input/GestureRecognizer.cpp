@@ -64,24 +64,6 @@ bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
     return input(event);
 }
 
-void GestureRecognizer::pointerPressed(QPointF position, qint64 timeMs)
-{
-    Q_UNUSED(position);
-    Q_UNUSED(timeMs);
-}
-
-void GestureRecognizer::pointerMoved(QPointF position, qint64 timeMs)
-{
-    Q_UNUSED(position);
-    Q_UNUSED(timeMs);
-}
-
-void GestureRecognizer::pointerReleased(QPointF position, qint64 timeMs)
-{
-    Q_UNUSED(position);
-    Q_UNUSED(timeMs);
-}
-
 bool GestureRecognizer::singlePointerInput(QEvent *event)
 {
     switch (event->type()) {

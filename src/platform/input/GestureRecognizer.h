@@ -47,9 +47,9 @@ protected:
     // release. A press elsewhere, another mouse button, a second finger or a cancelled touch cancels.
     // Mouse events the system made from a touch are skipped (the touch counts). Consumes nothing.
     bool singlePointerInput(QEvent *event);
-    virtual void pointerPressed(QPointF position, qint64 timeMs);
-    virtual void pointerMoved(QPointF position, qint64 timeMs);
-    virtual void pointerReleased(QPointF position, qint64 timeMs);
+    virtual void pointerPressed(QPointF /*position*/, qint64 /*timeMs*/) {}
+    virtual void pointerMoved(QPointF /*position*/, qint64 /*timeMs*/) {}
+    virtual void pointerReleased(QPointF /*position*/, qint64 /*timeMs*/) {}
     virtual void pointerCancelled() {}
 
     void report(State state);

@@ -32,8 +32,6 @@ public:
     void release(QPointF position, qint64 timeMs);
     void elapse(qint64 timeMs);
     void cancel();
-    // Whether a press is down and may still begin (or has begun).
-    [[nodiscard]] bool isPressed() const { return m_pressed; }
 
 protected:
     bool input(QEvent *event) override;

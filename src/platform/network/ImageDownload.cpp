@@ -94,37 +94,35 @@ ImageDownload::ImageDownload(const QUrl &url, const QSize &maxPixels, QObject *p
 {
     // The guard is made here and read only on the main thread; other threads merely carry it.
     const QPointer<ImageDownload> self(this);
+    // Any thread: the result goes to the download on the main thread, unless it has gone by then.
+    const auto reportLater = [self](const QImage &image) {
+        Dispatch::main([self, image] {
+            if (self)
+                self->report(image);
+        });
+    };
     if (!url.isValid() || url.isRelative()) {
         // Reported like any other failure, after the caller has connected.
-        Dispatch::main([self] {
-            if (self)
-                self->report({});
-        });
+        reportLater({});
         return;
     }
     m_running = true;
     DownloadWorker *worker = DownloadWorker::instance();
-    QMetaObject::invokeMethod(worker, [worker, id = m_id, url, maxPixels, self] {
-        worker->fetch(id, url, [self, maxPixels](const QByteArray &data, bool ok) {
+    QMetaObject::invokeMethod(worker, [worker, id = m_id, url, maxPixels, reportLater] {
+        worker->fetch(id, url, [reportLater, maxPixels](const QByteArray &data, bool ok) {
             if (!ok) {
-                Dispatch::main([self] {
-                    if (self)
-                        self->report({});
-                });
+                reportLater({});
                 return;
             }
-            Dispatch::background([self, data, maxPixels] {
+            Dispatch::background([reportLater, data, maxPixels] {
                 // Decoding gives way to the main thread: a page arriving must never stall the screen.
                 QThread *thread = QThread::currentThread();
                 const QThread::Priority priority = thread->priority();
                 thread->setPriority(QThread::IdlePriority);
-                QImage image = decode(data, maxPixels);
+                const QImage image = decode(data, maxPixels);
                 thread->setPriority(priority == QThread::InheritPriority ? QThread::NormalPriority
                                                                          : priority);
-                Dispatch::main([self, image = std::move(image)] {
-                    if (self)
-                        self->report(image);
-                });
+                reportLater(image);
             });
         });
     });

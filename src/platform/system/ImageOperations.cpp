@@ -37,6 +37,18 @@ bool usable(const OrientedImage &image)
     return !image.isNull() && image.scale > 0 && hasArea(image.size());
 }
 
+// An upright image of the size in points at the scale: a clear bitmap that paint draws on in points.
+template <typename Paint> OrientedImage painted(QSizeF points, qreal scale, Paint paint)
+{
+    QImage out = canvas(points * scale);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paint(painter);
+    painter.end();
+    return OrientedImage{out, OrientedImage::Up, scale};
+}
+
 } // namespace
 
 OrientedImage OrientedImage::fromImage(const QImage &image)
@@ -115,13 +127,9 @@ ImageOperations::Result ImageOperations::stretched(const OrientedImage &image, Q
 {
     if (!usable(image) || !hasArea(size) || scale <= 0)
         return std::nullopt;
-    QImage out = canvas(size * scale);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
-    painter.end();
-    return OrientedImage{out, OrientedImage::Up, scale};
+    return painted(size, scale, [&](QPainter &painter) {
+        painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
+    });
 }
 
 namespace {
@@ -143,12 +151,7 @@ ImageOperations::Result proportional(const OrientedImage &image, QSizeF target)
         else if (fw < fh)
             drawn.moveLeft((target.width() - size.width() * f) * 0.5);
     }
-    QImage out = canvas(target);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(drawn, image.upright());
-    painter.end();
-    return OrientedImage{out, OrientedImage::Up, 1.0};
+    return painted(target, 1.0, [&](QPainter &painter) { painter.drawImage(drawn, image.upright()); });
 }
 
 } // namespace
@@ -185,17 +188,13 @@ ImageOperations::Result ImageOperations::thumbnail(const OrientedImage &image, Q
         return std::nullopt;
     const qreal f = qMax(target.width() / size.width(), target.height() / size.height());
     const QSizeF drawn = size * f;
-    QImage out = canvas(target * scale);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    painter.setClipRect(QRectF(QPointF(0, 0), target));
-    painter.drawImage(
-        QRectF(QPointF((target.width() - drawn.width()) * 0.5, (target.height() - drawn.height()) * 0.5),
-               drawn),
-        image.upright());
-    painter.end();
-    return OrientedImage{out, OrientedImage::Up, scale};
+    return painted(target, scale, [&](QPainter &painter) {
+        painter.setClipRect(QRectF(QPointF(0, 0), target));
+        painter.drawImage(
+            QRectF(QPointF((target.width() - drawn.width()) * 0.5, (target.height() - drawn.height()) * 0.5),
+                   drawn),
+            image.upright());
+    });
 }
 
 ImageOperations::Result ImageOperations::cropOverScreen(const OrientedImage &image, QSizeF screen,
@@ -251,12 +250,9 @@ ImageOperations::Result ImageOperations::fixOrientation(const OrientedImage &ima
     const QSizeF whole(std::trunc(size.width()), std::trunc(size.height()));
     if (!hasArea(whole))
         return std::nullopt;
-    QImage out = canvas(whole);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(out.rect()), image.upright());
-    painter.end();
-    return OrientedImage{out, OrientedImage::Up, 1.0};
+    return painted(whole, 1.0, [&](QPainter &painter) {
+        painter.drawImage(QRectF(QPointF(0, 0), whole), image.upright());
+    });
 }
 
 ImageOperations::Result ImageOperations::withAlpha(const OrientedImage &image, qreal alpha, qreal scale)
@@ -264,15 +260,11 @@ ImageOperations::Result ImageOperations::withAlpha(const OrientedImage &image, q
     if (!usable(image) || scale <= 0)
         return std::nullopt;
     const QSizeF size = image.size();
-    QImage out = canvas(size * scale);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    // Multiplied over a clear bitmap, which leaves the image at the alpha.
-    painter.setOpacity(qBound(0.0, alpha, 1.0));
-    painter.drawImage(QRectF(QPointF(0, 0), size), image.bitmap);
-    painter.end();
-    return OrientedImage{out, OrientedImage::Up, scale};
+    return painted(size, scale, [&](QPainter &painter) {
+        // Multiplied over a clear bitmap, which leaves the image at the alpha.
+        painter.setOpacity(qBound(0.0, alpha, 1.0));
+        painter.drawImage(QRectF(QPointF(0, 0), size), image.bitmap);
+    });
 }
 
 ImageOperations::Result ImageOperations::coveredWith(const OrientedImage &image, const QColor &color)
@@ -280,14 +272,10 @@ ImageOperations::Result ImageOperations::coveredWith(const OrientedImage &image,
     if (!usable(image))
         return std::nullopt;
     const QSizeF size = image.size();
-    QImage out = canvas(size * image.scale);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(image.scale, image.scale);
-    painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
-    painter.fillRect(QRectF(QPointF(0, 0), size), color);
-    painter.end();
-    return OrientedImage{out, OrientedImage::Up, image.scale};
+    return painted(size, image.scale, [&](QPainter &painter) {
+        painter.drawImage(QRectF(QPointF(0, 0), size), image.upright());
+        painter.fillRect(QRectF(QPointF(0, 0), size), color);
+    });
 }
 
 ImageOperations::Result ImageOperations::nearBlackToTransparent(const OrientedImage &image)

@@ -1,5 +1,7 @@
 #include "platform/system/VideoFrame.h"
 
+#include "platform/system/WebAddress.h"
+
 #include <QTransform>
 
 #include <cmath>
@@ -90,11 +92,10 @@ QImage VideoFrame::frameAt(const QUrl &url, qint64 value, int timescale)
     // A file that cannot be read gives no frame, without FFmpeg's own lines on standard error.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    const QString scheme = url.scheme().toLower();
     QByteArray location;
     if (url.isLocalFile())
         location = url.toLocalFile().toUtf8();
-    else if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    else if (isWebAddress(url))
         location = url.toEncoded();
     else
         return {};

@@ -1,5 +1,7 @@
 #include "platform/widgets/StretchableImage.h"
 
+#include "platform/widgets/Image.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <qdrawutil.h>
@@ -8,9 +10,7 @@
 
 QSizeF StretchableImage::size() const
 {
-    if (image.isNull())
-        return {};
-    return QSizeF(image.size()) / image.devicePixelRatio();
+    return image.isNull() ? QSizeF() : Image::pointSize(image);
 }
 
 StretchableImage StretchableImage::withCaps(const QImage &image, int leftCapWidth, int topCapHeight)

@@ -73,7 +73,16 @@ void ViewProgressHUD::setMode(Mode mode)
 void ViewProgressHUD::setLabelText(const QString &text)
 {
     m_text = text;
+    m_textSize.reset();
     update();
+}
+
+QSizeF ViewProgressHUD::textSize() const
+{
+    // Measured once per text and font, not on every turn of the spinner.
+    if (!m_textSize)
+        m_textSize = measuredTextSize(m_text, font());
+    return *m_textSize;
 }
 
 void ViewProgressHUD::hideAnimated(bool animated, int afterDelayMs)
@@ -109,7 +118,7 @@ void ViewProgressHUD::fade(qreal to, bool animated)
 
 QRectF ViewProgressHUD::boxRect() const
 {
-    const QSizeF text = measuredTextSize(m_text, font());
+    const QSizeF text = textSize();
     qreal w = text.width();
     qreal h = text.height();
     if (m_mode == Mode::Indeterminate) {
@@ -120,6 +129,13 @@ QRectF ViewProgressHUD::boxRect() const
     h += 2 * kMargin;
     const QPointF centre = QRectF(rect()).center();
     return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+}
+
+void ViewProgressHUD::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_textSize.reset();
+    QWidget::changeEvent(event);
 }
 
 bool ViewProgressHUD::eventFilter(QObject *watched, QEvent *event)
@@ -149,7 +165,7 @@ void ViewProgressHUD::paintEvent(QPaintEvent *)
     if (!m_text.isEmpty()) {
         painter.setPen(Qt::white);
         painter.setFont(font());
-        painter.drawText(QRectF(box.left(), textTop, box.width(), measuredTextSize(m_text, font()).height()),
+        painter.drawText(QRectF(box.left(), textTop, box.width(), textSize().height()),
                          Qt::AlignHCenter | Qt::AlignTop, m_text);
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QGraphicsOpacityEffect;
 class QTimer;
@@ -42,6 +45,7 @@ public:
     [[nodiscard]] QRectF boxRect() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -50,9 +54,12 @@ protected:
 private:
     explicit ViewProgressHUD(QWidget *view);
     void fade(qreal to, bool animated);
+    // The label's size in the overlay's font.
+    [[nodiscard]] QSizeF textSize() const;
 
     Mode m_mode = Mode::Indeterminate;
     QString m_text;
+    mutable std::optional<QSizeF> m_textSize; // measured on first use after a change
     qreal m_angle = 0.0;
     bool m_hiding = false;
     QGraphicsOpacityEffect *m_opacity = nullptr;
