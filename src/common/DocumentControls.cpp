@@ -23,7 +23,9 @@ Button *DocumentControls::backButton(QWidget *parent, Corner corner)
     return button;
 }
 
-DocumentControls::BottomBar DocumentControls::bottomBar(QWidget *parent)
+DocumentControls::BottomBar DocumentControls::bottomBar(QWidget *parent,
+                                                        const std::function<void(Button *)> &stepTapped,
+                                                        const std::function<void()> &signTapped)
 {
     BottomBar controls;
     auto *bar = new QWidget(parent);
@@ -72,6 +74,11 @@ DocumentControls::BottomBar DocumentControls::bottomBar(QWidget *parent)
     const qreal signWidth = Screen::w(90, 120);
     signbtn->setGeometry(
         QRectF(Screen::width() - Screen::w(15) - signWidth, 0, signWidth, barHeight).toRect());
+
+    for (Button *stepButton : {previous, next})
+        QObject::connect(stepButton, &Button::clicked, parent,
+                         [stepTapped, stepButton] { stepTapped(stepButton); });
+    QObject::connect(signbtn, &Button::clicked, parent, signTapped);
 
     bar->show();
     return controls;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
+
 class Button;
 class QLabel;
 class QWidget;
 
 // The controls that the full-screen document screens share: the back button in a corner and the
-// bottom bar with previous (tag 1), counter, next (tag 2) and sign button. Made unconnected: the
-// screen wires the buttons to its own actions.
+// bottom bar with previous (tag 1), counter, next (tag 2) and sign button.
 // Main thread.
 class DocumentControls final
 {
@@ -31,8 +32,11 @@ public:
 
     // "backicon", 15 from the corner's edges, a square of side 30 (phone) or 40 (pad) scaled by width.
     static Button *backButton(QWidget *parent, Corner corner);
-    // The bar, 10 above the bottom of parent, full width, 35 (phone) or 50 (pad) high; shown.
-    static BottomBar bottomBar(QWidget *parent);
+    // The bar, 10 above the bottom of parent, full width, 35 (phone) or 50 (pad) high; shown. A tap on
+    // previous or next calls stepTapped with that button, a tap on the sign button calls signTapped;
+    // both only while parent lives.
+    static BottomBar bottomBar(QWidget *parent, const std::function<void(Button *)> &stepTapped,
+                               const std::function<void()> &signTapped);
     // Moves current one document back or forward by the tapped bar button (next by its tag, anything
     // else previous); at either end it shows "当前为第一篇" / "当前为最后一篇" and returns false.
     [[nodiscard]] static bool step(const Button *sender, int &current, int count);

@@ -39,14 +39,10 @@ Button *DocumentViewController::addBackButton(BackButtonCorner corner)
 
 void DocumentViewController::addBottomBar()
 {
-    const DocumentControls::BottomBar controls = DocumentControls::bottomBar(this);
-    Button *previous = controls.previous;
-    Button *next = controls.next;
-    connect(previous, &Button::clicked, this, [this, previous] { loadthis(previous); });
-    connect(next, &Button::clicked, this, [this, next] { loadthis(next); });
+    const DocumentControls::BottomBar controls = DocumentControls::bottomBar(
+        this, [this](Button *sender) { loadthis(sender); }, [this] { showsignview(); });
     m_numlable = controls.numlable;
     m_signbtn = controls.signbtn;
-    connect(m_signbtn, &Button::clicked, this, [this] { showsignview(); });
     m_signbtn->setVisible(isSignSet());
 }
 

@@ -43,7 +43,6 @@ public:
     [[nodiscard]] Command *zhongCommand();
 
     [[nodiscard]] int pageNo() const { return m_pageNo; }
-    void setPageNo(int pageNo) { m_pageNo = pageNo; }
     [[nodiscard]] int pageSize() const { return m_pageSize; }
     void setPageSize(int pageSize) { m_pageSize = pageSize; }
 

@@ -201,9 +201,6 @@ void UserDatas::resetaccount()
     QFile::remove(archivePath());
     (void)sharedMemory(); // the first load must not replace the new account afterwards
     auto account = std::make_shared<UserDatas>();
-    account->setUserid({});
-    account->setUsername({});
-    account->setRealName({});
     replaceShared(account);
     save(*account);
 }

@@ -160,16 +160,12 @@ void ZJImageSignViewController::kq_addSubviews()
     Button *back = DocumentControls::backButton(this, DocumentControls::Corner::TopLeft);
     connect(back, &Button::clicked, this, [this] { backaction(); });
 
-    const DocumentControls::BottomBar controls = DocumentControls::bottomBar(this);
-    Button *previous = controls.previous;
-    Button *next = controls.next;
-    connect(previous, &Button::clicked, this, [this, previous] { loadthis(previous); });
-    connect(next, &Button::clicked, this, [this, next] { loadthis(next); });
+    const DocumentControls::BottomBar controls = DocumentControls::bottomBar(
+        this, [this](Button *sender) { loadthis(sender); }, [this] { showsignview(); });
     m_numlable = controls.numlable;
     m_signbtn = controls.signbtn;
     m_signbtn->setTitleColor(Qt::white);
     m_signbtn->setTitleFont(Font::systemFontOfSize(15));
-    connect(m_signbtn, &Button::clicked, this, [this] { showsignview(); });
 
     m_activityIndicator = new ActivityIndicatorView(this);
     m_activityIndicator->setObjectName(QStringLiteral("activityIndicator"));
