@@ -1,5 +1,6 @@
 #include "category/UICollectionViewEmptyView.h"
 
+#include "category/UILabelExtension.h"
 #include "platform/widgets/CollectionView.h"
 #include "platform/widgets/Font.h"
 
@@ -14,12 +15,8 @@ void UICollectionViewEmptyView::CollectionDisplayWitMsg(CollectionView *collecti
         collectionView->setBackgroundView(nullptr);
         return;
     }
-    auto *label = new QLabel(message);
+    QLabel *label = UILabelExtension::labelWithText(message, Font::preferredBodyFont(), Qt::white);
     label->setObjectName(QStringLiteral("emptyMessageLabel"));
-    label->setFont(Font::preferredBodyFont());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
     label->setAlignment(Qt::AlignCenter);
     label->adjustSize();
     // As a background view it then fills the collection view, its text in the middle.

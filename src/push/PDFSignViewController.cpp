@@ -52,14 +52,10 @@ void PDFSignViewController::clearDocuments()
 
 void PDFSignViewController::showDocument(int index)
 {
-    const QJsonValue document = documents().at(index);
-    if (!m_web)
-        return;
-    // Only text addresses are documents of this kind; anything else shows no page.
-    if (document.isString())
-        m_web->load(document.toString());
-    else
-        m_web->clear();
+    // Only text addresses are documents of this kind; anything else reads as no address, which
+    // shows no page.
+    if (m_web)
+        m_web->load(documents().at(index).toString());
 }
 
 void PDFSignViewController::showNoDocument()

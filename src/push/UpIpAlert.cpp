@@ -1,5 +1,7 @@
 #include "push/UpIpAlert.h"
 
+#include "category/UILabelExtension.h"
+#include "common/ServerLogin.h"
 #include "common/SvUDIDTools.h"
 #include "network/ApiUrls.h"
 #include "network/NetworkModel.h"
@@ -101,12 +103,9 @@ void UpIpAlert::loadCardContent(View *card)
     const int row = m_oneheight;
     const int bar = m_btnheight;
 
-    auto *title = new QLabel(QStringLiteral("*服务器地址*"), card);
+    QLabel *title =
+        UILabelExtension::labelWithText(QStringLiteral("*服务器地址*"), m_myfont, QColor(255, 0, 0), card);
     title->setObjectName(QStringLiteral("titleLabel"));
-    title->setFont(m_myfont);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    title->setPalette(palette);
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, w, row);
 
@@ -163,9 +162,8 @@ void UpIpAlert::shureaction()
     }
 
     const QString address = m_ipaddress->text();
-    const QVariantMap form{{QStringLiteral("username"), m_myname->text()},
-                           {QStringLiteral("password"), SvUDIDTools::md532BitUpper(m_password->text())}};
-    const QString url = QStringLiteral("http://") + address + QLatin1String(ApiLoginPad);
+    const QVariantMap form = ServerLogin::loginForm(m_myname->text(), m_password->text());
+    const QString url = ServerLogin::serverUrl(address, QLatin1String(ApiLoginPad));
     QWidget *top = topView();
     dismiss();
     if (!top)

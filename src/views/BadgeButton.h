@@ -16,8 +16,6 @@ public:
     void setBadgeValue(const QString &badgeValue);
     [[nodiscard]] QString badgeValue() const { return m_badgeValue; }
 
-    [[nodiscard]] static long long integerValue(const QString &text);
-
 private:
     QString m_badgeValue;
 };

@@ -1,5 +1,6 @@
 #include "views/HudTool.h"
 
+#include "category/UILabelExtension.h"
 #include "platform/system/Device.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
@@ -91,14 +92,11 @@ Toast begin(QSizeF cardSize, QPointF centre)
 
 QLabel *messageLabel(const QString &text, qreal fontSize, QWidget *card)
 {
-    auto *label = new QLabel(text, card);
+    QLabel *label =
+        UILabelExtension::labelWithText(text, Font::systemFontOfSize(fontSize), kMessageGrey, card);
     label->setObjectName(QStringLiteral("hudMessage"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(Font::systemFontOfSize(fontSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kMessageGrey);
-    label->setPalette(palette);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
@@ -183,12 +181,9 @@ void HudTool::showGreenMessage(const QString &text)
         return;
     View *card = toast.card;
 
-    auto *title = new QLabel(QStringLiteral("操作成功"), card);
+    QLabel *title = UILabelExtension::labelWithText(QStringLiteral("操作成功"),
+                                                    Font::boldSystemFontOfSize(16), kTitleGreen, card);
     title->setObjectName(QStringLiteral("hudTitle"));
-    title->setFont(Font::boldSystemFontOfSize(16));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, kTitleGreen);
-    title->setPalette(palette);
     title->setAlignment(Qt::AlignCenter);
     const QSizeF titleSize = measuredTextSize(title->text(), title->font());
     const QRectF titleFrame((cardWidth - titleSize.width()) / 2, h * 20 / 667, titleSize.width(),

@@ -1,8 +1,3 @@
 #include "views/QMRWebViewController.h"
 
 QMRWebViewController::QMRWebViewController(QWidget *parent) : KQViewController(parent) {}
-
-void QMRWebViewController::viewDidLoad()
-{
-    KQViewController::viewDidLoad();
-}

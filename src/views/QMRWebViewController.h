@@ -9,5 +9,4 @@ class QMRWebViewController final : public KQViewController
     Q_OBJECT
 public:
     explicit QMRWebViewController(QWidget *parent = nullptr);
-    void viewDidLoad() override;
 };

@@ -4,9 +4,4 @@ namespace views {
 
 ViewController::ViewController(QWidget *parent) : ::ViewController(parent) {}
 
-void ViewController::viewDidLoad()
-{
-    ::ViewController::viewDidLoad();
-}
-
 } // namespace views

@@ -13,7 +13,6 @@ class ViewController final : public ::ViewController
     Q_OBJECT
 public:
     explicit ViewController(QWidget *parent = nullptr);
-    void viewDidLoad() override;
 };
 
 } // namespace views
