@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace TestSupport;
 
@@ -113,10 +114,37 @@ private Q_SLOTS:
         QVERIFY(m_server.requests(path).size() > asked);
     }
 
-    void invalidAddressFailsLater()
+    // Page addresses come from the server: only web addresses are fetched, so that none of them puts
+    // a local file or a resource on the screen. The rest fail like an unusable address.
+    void nonWebAddressFailsLater_data()
     {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("relative") << "pages/1.png";
+        QTest::newRow("local file") << "file";
+        QTest::newRow("data") << "data";
+        QTest::newRow("resource") << "qrc:/images/delete.svg";
+    }
+    void nonWebAddressFailsLater()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage page(40, 40, QImage::Format_RGB32);
+        page.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && page.save(&buffer, "PNG"));
+        QUrl url(address);
+        if (address == QLatin1String("file")) {
+            const QString path = dir.filePath(QStringLiteral("page.png"));
+            QVERIFY(page.save(path));
+            url = QUrl::fromLocalFile(path);
+        } else if (address == QLatin1String("data")) {
+            url = QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+        }
+
         QObject owner;
-        auto *download = new ImageDownload(QUrl(QStringLiteral("pages/1.png")), QSize(), &owner);
+        auto *download = new ImageDownload(url, QSize(), &owner);
         QSignalSpy finished(download, &ImageDownload::finished);
         QCOMPARE(finished.size(), 0); // reported after the caller could connect
         QVERIFY(finished.wait(2000));

@@ -1,6 +1,7 @@
 #include "platform/network/ImageDownload.h"
 
 #include "platform/system/Dispatch.h"
+#include "platform/system/WebAddress.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ ImageDownload::ImageDownload(const QUrl &url, const QSize &maxPixels, QObject *p
                 self->report(image);
         });
     };
-    if (!url.isValid() || url.isRelative()) {
+    if (!isWebAddress(url)) {
         // Reported like any other failure, after the caller has connected.
         reportLater({});
         return;

@@ -10,7 +10,7 @@
 // there to fit maxPixels when the image is larger (a big scan then costs the main thread nothing when
 // it is painted), and the result comes back on the main thread. The download starts when it is made;
 // destroying it (or its parent) cancels it, and nothing is reported after that. Main thread (decode() is
-// thread-safe).
+// thread-safe). Only web addresses (http, https) are fetched; any other fails like a bad address.
 class ImageDownload final : public QObject
 {
     Q_OBJECT
