@@ -11,6 +11,7 @@
 #include <unicode/translit.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -160,4 +161,25 @@ QString NSStringExtension::pinyinInitial(const QString &text)
     for (const QString &part : parts)
         initials += part.front();
     return initials;
+}
+
+qint64 NSStringExtension::integerValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        const int digit = text.at(i).unicode() - '0';
+        if (value > (kMax - digit) / 10)
+            return negative ? std::numeric_limits<qint64>::min() : kMax;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }

@@ -19,6 +19,10 @@ public:
     // terabytes stay in "TB" ("2048.00 TB" for 1024^5 x 2).
     [[nodiscard]] static QString transformedValue(qint64 bytes);
 
+    // The integer value of a text as the platform reads it: leading blanks, an optional sign, then the
+    // digits up to the first other character; 0 when there are none. Clamped to the 64-bit range.
+    [[nodiscard]] static qint64 integerValue(const QString &text);
+
     // One or more characters from U+4E00 to U+9FA5 and nothing else.
     [[nodiscard]] static bool isChinese(const QString &text);
     // Escaped as utf8String() does, the text reads as a URL with a scheme and a host.

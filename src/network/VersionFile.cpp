@@ -1,5 +1,7 @@
 #include "network/VersionFile.h"
 
+#include "category/NSStringExtension.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,33 +23,12 @@ std::optional<QString> textOf(const QJsonValue &value)
 
 } // namespace
 
-qint64 VersionFile::integerValue(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        const int digit = text.at(i).unicode() - '0';
-        if (value > (kMax - digit) / 10)
-            return negative ? std::numeric_limits<qint64>::min() : kMax;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 std::optional<qint64> VersionFile::integerValue(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool() ? 1 : 0;
     if (value.isString())
-        return integerValue(value.toString());
+        return NSStringExtension::integerValue(value.toString());
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
@@ -69,7 +50,7 @@ std::optional<VersionFile::Offer> VersionFile::offerFrom(const QJsonValue &reply
         return std::nullopt;
     const QJsonObject debug = debugValue.toObject();
     const std::optional<qint64> code = integerValue(debug.value(QStringLiteral("iosversionCode")));
-    if (!code || *code <= integerValue(runningBuild))
+    if (!code || *code <= NSStringExtension::integerValue(runningBuild))
         return std::nullopt;
 
     Offer offer;

@@ -25,11 +25,8 @@ public:
     // build; none for any other reply (not an object, no "debug" object, no readable code).
     [[nodiscard]] static std::optional<Offer> offerFrom(const QJsonValue &reply, const QString &runningBuild);
 
-    // The integer value of a text as the platform reads it: leading blanks, an optional sign, then the
-    // digits up to the first other character; 0 when there are none. Clamped to the 64-bit range.
-    [[nodiscard]] static qint64 integerValue(const QString &text);
     // The integer value of a JSON member: a number (its fraction dropped), true/false (1/0) or a text
-    // as above. Any other value (null, an object, an array) has none.
+    // read as NSStringExtension::integerValue does. Any other value (null, an object, an array) has none.
     [[nodiscard]] static std::optional<qint64> integerValue(const QJsonValue &value);
 
     VersionFile() = delete;

@@ -1,7 +1,7 @@
 #include "views/BadgeButton.h"
 
+#include "category/NSStringExtension.h"
 #include "category/UIImageExtension.h"
-#include "network/VersionFile.h"
 #include "platform/widgets/Font.h"
 
 BadgeButton::BadgeButton(QWidget *parent) : Button(parent)
@@ -17,7 +17,7 @@ BadgeButton::BadgeButton(QWidget *parent) : Button(parent)
 void BadgeButton::setBadgeValue(const QString &badgeValue)
 {
     m_badgeValue = badgeValue;
-    const qint64 value = badgeValue.isNull() ? 0 : VersionFile::integerValue(badgeValue);
+    const qint64 value = badgeValue.isNull() ? 0 : NSStringExtension::integerValue(badgeValue);
     if (value == 0) {
         hide();
         return;
