@@ -367,7 +367,8 @@ private Q_SLOTS:
         QTest::newRow("1e12 wide: the part on the screen") << QRectF(0, 0, 1e12, 10) << QSize(1536, 20);
         QTest::newRow("from far left to far right") << QRectF(-1e12, 0, 2e12, 10) << QSize(1536, 20);
         QTest::newRow("at 1e12") << QRectF(1e12, 0, 10, 10) << QSize();
-        QTest::newRow("not a number") << QRectF(std::numeric_limits<qreal>::quiet_NaN(), 0, 10, 10) << QSize();
+        QTest::newRow("not a number")
+            << QRectF(std::numeric_limits<qreal>::quiet_NaN(), 0, 10, 10) << QSize();
         QTest::newRow("infinite") << QRectF(0, 0, std::numeric_limits<qreal>::infinity(), 10) << QSize();
     }
     void crop()

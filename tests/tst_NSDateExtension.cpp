@@ -89,8 +89,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<Components>>("delta");
         QTest::newRow("ten million years later")
             << beijing(10002026, 12, 15, 10, 0) << kNow << std::optional(Components{10000000, 0, 0, 0, 0, 0});
-        QTest::newRow("ten million years earlier")
-            << kNow << beijing(10002026, 12, 15, 10, 0) << std::optional(Components{-10000000, 0, 0, 0, 0, 0});
+        QTest::newRow("ten million years earlier") << kNow << beijing(10002026, 12, 15, 10, 0)
+                                                   << std::optional(Components{-10000000, 0, 0, 0, 0, 0});
         QTest::newRow("a million years and a bit")
             << beijing(1002027, 2, 16, 11, 1, 2) << kNow << std::optional(Components{1000000, 2, 1, 1, 1, 2});
         // -292275056-05-16 16:47:04.192 UTC, 00:52:47.192 on the 17th in the zone's local mean time
@@ -209,7 +209,8 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, date);
         QFETCH(QString, text);
-        const auto described = endsWithin(kGuard, [=] { return NSDateExtension::dateDescription(date, kNow); });
+        const auto described =
+            endsWithin(kGuard, [=] { return NSDateExtension::dateDescription(date, kNow); });
         QVERIFY2(described, "did not end");
         QCOMPARE(*described, text);
     }

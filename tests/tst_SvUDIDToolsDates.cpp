@@ -129,10 +129,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<QString>("text");
-        QTest::newRow("chinese day name") << "zh_CN" << utc("2026-12-14T01:30:00Z")
-                                          << "2026年12月14日 星期一 09:30";
-        QTest::newRow("english day name") << "en_US" << utc("2026-12-14T01:30:00Z")
-                                          << "2026年12月14日 Monday 09:30";
+        QTest::newRow("chinese day name")
+            << "zh_CN" << utc("2026-12-14T01:30:00Z") << "2026年12月14日 星期一 09:30";
+        QTest::newRow("english day name")
+            << "en_US" << utc("2026-12-14T01:30:00Z") << "2026年12月14日 Monday 09:30";
         QTest::newRow("no date") << "zh_CN" << QDateTime() << "";
     }
     void stringFromDate()
@@ -175,9 +175,12 @@ private Q_SLOTS:
         QTest::newRow("already January in the device zone") << utc("2026-12-31T20:00:00Z") << "2027-01"
                                                             << "2026-12";
         // No month is made up for a date the calendar cannot hold.
-        QTest::newRow("no date") << QDateTime() << "" << "";
-        QTest::newRow("INT64_MAX ms") << kLongMax << "" << "";
-        QTest::newRow("INT64_MIN ms") << kLongMin << "" << "";
+        QTest::newRow("no date") << QDateTime() << ""
+                                 << "";
+        QTest::newRow("INT64_MAX ms") << kLongMax << ""
+                                      << "";
+        QTest::newRow("INT64_MIN ms") << kLongMin << ""
+                                      << "";
     }
     void months()
     {
@@ -226,9 +229,12 @@ private Q_SLOTS:
                                                   << "2026";
         QTest::newRow("calendar year") << utc("2025-12-29T04:00:00Z") << "yyyy"
                                        << "2025";
-        QTest::newRow("no date") << QDateTime() << "yyyy-MM-dd" << "";
-        QTest::newRow("INT64_MAX ms") << kLongMax << "yyyy-MM-dd" << "";
-        QTest::newRow("INT64_MIN ms") << kLongMin << "yyyy-MM-dd" << "";
+        QTest::newRow("no date") << QDateTime() << "yyyy-MM-dd"
+                                 << "";
+        QTest::newRow("INT64_MAX ms") << kLongMax << "yyyy-MM-dd"
+                                      << "";
+        QTest::newRow("INT64_MIN ms") << kLongMin << "yyyy-MM-dd"
+                                      << "";
     }
     void formatsAsGiven()
     {

@@ -283,12 +283,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("piece");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("letters, faces and keycaps") << "a😀b1\u20E3中" << "ab中";
-        QTest::newRow("plain text") << "abcdefgh" << "abcdefgh";
-        QTest::newRow("faces only") << "😀" << "";
-        QTest::newRow("accents") << "e\u0301\u0302x" << "e\u0301\u0302x";
-        QTest::newRow("skin tones joined to letters") << "a🏻" << "a🏻";
-        QTest::newRow("one cluster of marks") << "\u0301" << "\u0301";
+        QTest::newRow("letters, faces and keycaps") << "a😀b1\u20E3中"
+                                                    << "ab中";
+        QTest::newRow("plain text") << "abcdefgh"
+                                    << "abcdefgh";
+        QTest::newRow("faces only") << "😀"
+                                    << "";
+        QTest::newRow("accents") << "e\u0301\u0302x"
+                                 << "e\u0301\u0302x";
+        QTest::newRow("skin tones joined to letters") << "a🏻"
+                                                      << "a🏻";
+        QTest::newRow("one cluster of marks") << "\u0301"
+                                              << "\u0301";
     }
     void emojiRemovalOfALongText()
     {

@@ -19,7 +19,10 @@ struct WallTime
 {
     QDate date;
     QTime time;
-    [[nodiscard]] std::pair<qint64, int> key() const { return {date.toJulianDay(), time.msecsSinceStartOfDay()}; }
+    [[nodiscard]] std::pair<qint64, int> key() const
+    {
+        return {date.toJulianDay(), time.msecsSinceStartOfDay()};
+    }
     auto operator<=>(const WallTime &other) const { return key() <=> other.key(); }
     bool operator==(const WallTime &other) const { return key() == other.key(); }
 };
@@ -46,7 +49,7 @@ std::optional<WallTime> wallTime(const QDateTime &date)
 } // namespace
 
 std::optional<NSDateExtension::DateComponents> NSDateExtension::deltaFrom(const QDateTime &date,
-                                                                         const QDateTime &other)
+                                                                          const QDateTime &other)
 {
     const std::optional<WallTime> end = wallTime(date);
     const std::optional<WallTime> start = wallTime(other);
@@ -68,7 +71,8 @@ std::optional<NSDateExtension::DateComponents> NSDateExtension::deltaFrom(const 
         --years;
     const QDate yearOn = start->date.addYears(sign * years);
 
-    int months = std::abs((yearNumber(end->date) - yearNumber(yearOn)) * 12 + end->date.month() - yearOn.month());
+    int months =
+        std::abs((yearNumber(end->date) - yearNumber(yearOn)) * 12 + end->date.month() - yearOn.month());
     if (months > 0 && passes(yearOn.addMonths(sign * months)))
         --months;
     const QDate monthOn = yearOn.addMonths(sign * months);

@@ -26,7 +26,8 @@ public:
 
     // The difference from other to date, in the device zone's wall-clock time; none when either has no
     // local time (no date, or one beyond the zone's range).
-    [[nodiscard]] static std::optional<DateComponents> deltaFrom(const QDateTime &date, const QDateTime &other);
+    [[nodiscard]] static std::optional<DateComponents> deltaFrom(const QDateTime &date,
+                                                                 const QDateTime &other);
     [[nodiscard]] static bool isThisYear(const QDateTime &date,
                                          const QDateTime &now = QDateTime::currentDateTime());
     [[nodiscard]] static bool isToday(const QDateTime &date,

@@ -14,7 +14,8 @@ namespace TestSupport {
 // The computation's value when it ended before the deadline; none when it did not (its thread is then
 // left running, detached, until the process ends).
 template <typename Work>
-[[nodiscard]] auto endsWithin(std::chrono::milliseconds deadline, Work work) -> std::optional<decltype(work())>
+[[nodiscard]] auto endsWithin(std::chrono::milliseconds deadline, Work work)
+    -> std::optional<decltype(work())>
 {
     using Value = decltype(work());
     auto task = std::make_shared<std::packaged_task<Value()>>(std::move(work));

@@ -162,7 +162,8 @@ QImage VideoFrame::frameAt(const QUrl &url, qint64 value, int timescale)
                 int64_t end = INT64_MAX;
                 if (stream->duration != AV_NOPTS_VALUE &&
                     qAddOverflow(stream->duration,
-                                 stream->start_time != AV_NOPTS_VALUE ? stream->start_time : int64_t(0), &end))
+                                 stream->start_time != AV_NOPTS_VALUE ? stream->start_time : int64_t(0),
+                                 &end))
                     end = INT64_MAX;
                 if (!haveShown || target >= end)
                     return {};
