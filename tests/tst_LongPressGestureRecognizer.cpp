@@ -1,4 +1,5 @@
 #include "platform/input/LongPressGestureRecognizer.h"
+#include "platform/widgets/Button.h"
 #include "support/TestSupport.h"
 
 #include <QPointingDevice>
@@ -156,6 +157,69 @@ private Q_SLOTS:
         QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
         if (began)
             QCOMPARE(host.recognizer->location(), QPointF(120, 80));
+    }
+
+    // Once recognised, the press is the gesture's: the button it went down on lets go at once and
+    // does not fire on release, even when the pointer moves on it in between; the next tap works.
+    void buttonUnderTheGesture_data()
+    {
+        QTest::addColumn<bool>("finger");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("mouse") << false << false;
+        QTest::newRow("finger") << true << false;
+        QTest::newRow("mouse, moving on the button") << false << true;
+        QTest::newRow("finger, moving on the button") << true << true;
+    }
+    void buttonUnderTheGesture()
+    {
+        QFETCH(bool, finger);
+        QFETCH(bool, moves);
+        static QPointingDevice *screen = QTest::createTouchDevice();
+        Host host;
+        auto *button = new Button(host.view);
+        button->setGeometry(100, 100, 80, 40);
+        button->show();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QWindow *window = host.window->windowHandle();
+        const QPoint at(140, 120);
+        const auto down = [&](QPoint p) {
+            if (finger)
+                QTest::touchEvent(window, screen).press(0, p, window);
+            else
+                QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+        };
+        const auto move = [&](QPoint p) {
+            if (finger)
+                QTest::touchEvent(window, screen).move(0, p, window);
+            else
+                QTest::mouseMove(window, p);
+        };
+        const auto up = [&](QPoint p) {
+            if (finger)
+                QTest::touchEvent(window, screen).release(0, p, window);
+            else
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
+        };
+
+        down(at);
+        QVERIFY(button->isDown());
+        QVERIFY(waitFor([&] { return host.reports.contains(GestureRecognizer::State::Began); }));
+        QVERIFY(!button->isDown());
+        if (moves) {
+            move(at + QPoint(25, 5));
+            move(at + QPoint(-20, 0));
+            QVERIFY(!button->isDown());
+        }
+        up(at + (moves ? QPoint(-20, 0) : QPoint()));
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(host.reports.first(), GestureRecognizer::State::Began);
+        QCOMPARE(host.reports.last(), GestureRecognizer::State::Ended);
+
+        // A tap that is no long press still works the button (a minimum no tap can reach).
+        host.recognizer->setMinimumPressDuration(60'000);
+        down(at);
+        up(at);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void touchHeld()

@@ -1,16 +1,20 @@
 #include "common/LZNavigationController.h"
+#include "common/SetIPAlert.h"
 #include "common/UpdateAlert.h"
 #include "platform/input/KeyboardNotifications.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/UrlOpener.h"
+#include "platform/widgets/AlertController.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace TestSupport;
@@ -67,7 +71,52 @@ QStringList noteLines(UpdateAlert *alert)
     return texts;
 }
 
+// A screen that is one large button, with a bar button of its own; it counts the taps on either.
+class ProbeScreen final : public ViewController
+{
+public:
+    void viewDidLoad() override
+    {
+        button = new Button(this);
+        button->setObjectName(QStringLiteral("probeButton"));
+        button->setTitle(QStringLiteral("probe"));
+        QObject::connect(button, &Button::clicked, this, [this] { ++taps; });
+        navigationItem()->setLeftBarButtonItem(BarButtonItem{QStringLiteral("backicon"), [this] { ++taps; }});
+    }
+
+    Button *button = nullptr;
+    int taps = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        ViewController::resizeEvent(event);
+        button->setGeometry(rect());
+    }
+};
+
+// What comes into the window while the prompt shows, and the control of it that a tap would work.
+enum class Later
+{
+    Push,
+    PushAndPop,
+    Bar,
+    Alert,
+    Dialog,
+    ToastAndPush
+};
+
+// The one widget of the window that a tap at the point reaches is the prompt (or a part of it).
+bool promptTakes(const AppHarness &app, const UpdateAlert *alert, const QWidget *target)
+{
+    const QPoint at = target->mapTo(app.window(), target->rect().center());
+    const QWidget *hit = app.window()->childAt(at);
+    return hit && (hit == alert || alert->isAncestorOf(hit));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Later)
 
 class tst_UpdateAlert : public QObject
 {
@@ -106,9 +155,11 @@ private Q_SLOTS:
                         "签名更流畅；支持手机竖屏；质检列表下拉刷新；修复推送断线后不重连；优化图片加载速度"),
                     QStringLiteral("https://example.com/padsign"), forced);
 
-        // On the root screen's view, the first subview of the window, with its cover.
-        QCOMPARE(alert->parentWidget(), static_cast<QWidget *>(app.navigation()));
-        QCOMPARE(alert->coverView()->parentWidget(), static_cast<QWidget *>(app.navigation()));
+        // On the window above the root screen, with its cover right under it.
+        QCOMPARE(alert->parentWidget(), static_cast<QWidget *>(app.window()));
+        QCOMPARE(alert->coverView()->parentWidget(), static_cast<QWidget *>(app.window()));
+        QVERIFY(app.window()->isKeptOnTop(alert));
+        QVERIFY(app.window()->isKeptOnTop(alert->coverView()));
         QCOMPARE(alert->coverAlpha(), 0.5);
 
         const QSizeF card = phone ? QSizeF(300, 330) * byWidth : QSizeF(320, 360) * byWidth;
@@ -349,6 +400,115 @@ private Q_SLOTS:
 
         QCOMPARE(links.urls.size(), 1);
         QCOMPARE(app.navigation()->viewControllers().size(), 1);
+    }
+
+    // Whatever comes into the window after the prompt - a pushed screen, the screen a pop goes back
+    // to, the bar, an alert, another dialog, a toast - lies under it: the prompt stays in sight and
+    // takes the taps meant for it. Only the prompt's own buttons leave it.
+    void staysAboveWhatComesLater_data()
+    {
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<Later>("later");
+        for (bool forced : {true, false}) {
+            const char *kind = forced ? "forced" : "optional";
+            QTest::addRow("%s, a screen pushed", kind) << forced << Later::Push;
+            QTest::addRow("%s, a screen pushed and popped", kind) << forced << Later::PushAndPop;
+            QTest::addRow("%s, the bar shown", kind) << forced << Later::Bar;
+            QTest::addRow("%s, an alert", kind) << forced << Later::Alert;
+            QTest::addRow("%s, a dialog", kind) << forced << Later::Dialog;
+            QTest::addRow("%s, a toast and a push", kind) << forced << Later::ToastAndPush;
+        }
+    }
+    void staysAboveWhatComesLater()
+    {
+        QFETCH(bool, forced);
+        QFETCH(Later, later);
+        OpenedLinks links;
+        AppHarness app;
+        LZNavigationController *nav = app.navigation();
+        // The advisor's screen is open when the version reply comes.
+        auto below = ViewController::make<ProbeScreen>();
+        nav->pushViewController(below, false);
+        if (later == Later::Bar)
+            nav->setNavigationBarHidden(true, false);
+
+        auto *alert = KQView::init<UpdateAlert>();
+        alert->setAnimated(false);
+        alert->show(QStringLiteral("3.1"), kSixNotes, QStringLiteral("https://example.com/a"), forced);
+        QPointer<UpdateAlert> weak(alert);
+
+        QWidget *target = nullptr;
+        std::function<bool()> reached;
+        std::shared_ptr<ProbeScreen> pushed;
+        int alertTaps = 0;
+        QPointer<SetIPAlert> dialog;
+        switch (later) {
+        case Later::ToastAndPush:
+            KQHUDShowInfo(QStringLiteral("已连接"));
+            [[fallthrough]];
+        case Later::Push:
+            pushed = ViewController::make<ProbeScreen>();
+            nav->pushViewController(pushed, true);
+            target = pushed->button;
+            reached = [&] { return pushed->taps > 0; };
+            break;
+        case Later::PushAndPop:
+            nav->pushViewController(ViewController::make<ProbeScreen>(), true);
+            QVERIFY(waitFor([&] { return !nav->isTransitioning(); }));
+            nav->popViewControllerAnimated(true);
+            target = below->button;
+            reached = [&] { return below->taps > 0; };
+            break;
+        case Later::Bar:
+            nav->setNavigationBarHidden(false, false);
+            target = nav->navigationBar()->leftButton();
+            QVERIFY(target->isVisible());
+            reached = [&] { return below->taps > 0; };
+            break;
+        case Later::Alert: {
+            auto shown = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("?"));
+            shown->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [&] { ++alertTaps; });
+            AlertController::presentOverWindow(shown);
+            target = shown->actionButton(0);
+            reached = [&] { return alertTaps > 0; };
+            break;
+        }
+        case Later::Dialog:
+            dialog = KQView::init<SetIPAlert>();
+            dialog->setAnimated(false);
+            dialog->show();
+            target = find<Button>(dialog, "cancelButton");
+            reached = [&] { return !dialog || dialog->isLeaving(); };
+            break;
+        }
+        QVERIFY(target);
+        QVERIFY(waitFor([&] { return !nav->isTransitioning(); }));
+
+        // In sight above all of it, at the control and beside the card.
+        QVERIFY(alert->isVisible());
+        QVERIFY(promptTakes(app, alert, target));
+        QVERIFY(promptTakes(app, alert, nav->navigationBar()));
+        QVERIFY(promptTakes(app, alert, alert->updateButton()));
+        tap(target);
+        fingerTap(target);
+        QVERIFY(!reached());
+        QCOMPARE(nav->viewControllers().size(), qsizetype(later == Later::Push || later == Later::ToastAndPush ? 3 : 2));
+
+        if (forced) {
+            // No close button to leave it by: where it would be, a tap does nothing.
+            QVERIFY(alert->deletebtn()->isHidden());
+            tap(alert->deletebtn());
+            QVERIFY(weak && !alert->isLeaving());
+            tap(alert->updateButton());
+            QCOMPARE(links.urls.size(), 1);
+        } else {
+            tap(alert->deletebtn());
+            QVERIFY(links.urls.isEmpty());
+        }
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
+        // Gone, it leaves the control to the next tap.
+        tap(target);
+        QVERIFY(reached());
     }
 
     void keyboardLeavesTheCard()

@@ -279,8 +279,9 @@ private Q_SLOTS:
         // Never answered from a cache.
         QCOMPARE(request.header("cache-control"), QByteArray("no-cache"));
         QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, 3000));
-        // The prompt lies over the home screen, on the root screen's view.
-        QCOMPARE(shownPrompt(app)->parentWidget(), static_cast<QWidget *>(app.navigation()));
+        // The prompt lies over the home screen, on the window above the root screen.
+        QCOMPARE(shownPrompt(app)->parentWidget(), static_cast<QWidget *>(app.window()));
+        QVERIFY(app.window()->isKeptOnTop(shownPrompt(app)));
     }
 
     void everyLaunchAsksTheServer()

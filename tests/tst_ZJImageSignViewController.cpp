@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointingDevice>
 #include <QSignalSpy>
 
 using namespace TestSupport;
@@ -312,6 +313,79 @@ private Q_SLOTS:
         QTest::qWait(1800);
         release(app.window(), point);
         QCOMPARE(screen->updatearry().size(), 2);
+    }
+
+    // A long press on a control of the screen is a press on the page, not a tap on the control: the
+    // control does nothing (no switch, no confirmation, no pop), and the mark follows the page rule.
+    // The pad's page reaches the back button and the bar; the phone's page lies between them.
+    void longPressOnAControl_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("finger");
+        for (bool phone : {false, true}) {
+            for (const char *control : {"nextButton", "previousButton", "signbtn", "backButton"}) {
+                for (bool finger : {false, true}) {
+                    QTest::addRow("%s, %s, %s", phone ? "phone" : "pad", control, finger ? "finger" : "mouse")
+                        << phone << QString::fromLatin1(control) << finger;
+                }
+            }
+        }
+    }
+    void longPressOnAControl()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QString, control);
+        QFETCH(bool, finger);
+        static QPointingDevice *touchScreen = QTest::createTouchDevice();
+        AppHarness app(phone ? Device::phone() : Device::pad());
+        // The middle one of three documents: "上一篇" and "下一篇" would each switch.
+        serveDocuments({document(571, pages(571)), document(572, pages(572)), document(573, pages(573))});
+        auto screen = open(app, 3);
+        QVERIFY(switchTo(app, screen.get(), "nextButton", 2));
+        QCOMPARE(screen->current(), 1);
+        auto *button = find<Button>(screen.get(), control);
+        QVERIFY(button && button->isVisible());
+        const QRectF frame = frameIn(button);
+        const QPoint at = frame.center().toPoint();
+        const bool inside = ZJImageSignViewController::isInsidePage(at, QSizeF(app.window()->size()));
+        QCOMPARE(inside, !phone);
+
+        KQHUDDismiss();
+        QWindow *window = app.window()->windowHandle();
+        if (finger)
+            QTest::touchEvent(window, touchScreen).press(0, at, window);
+        else
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(waitFor([&] {
+            return !screen->updatearry().isEmpty() || hudText() == QStringLiteral("签名位置超出界限");
+        }));
+        if (finger)
+            QTest::touchEvent(window, touchScreen).release(0, at, window);
+        else
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+
+        QCOMPARE(screen->current(), 1);
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("2/3"));
+        QCOMPARE(app.navigation()->topViewController(), screen.get());
+        QCOMPARE(app.navigation()->viewControllers().size(), qsizetype(2));
+        QCOMPARE(qobject_cast<AlertController *>(AlertController::topPresentedController()), nullptr);
+        if (inside) {
+            QVERIFY(!hudVisible());
+            QCOMPARE(screen->updatearry().size(), qsizetype(1));
+            const ZJImageSignViewController::MarkEntry &entry = screen->updatearry().first();
+            const QRectF page = expectedPage(phone);
+            QCOMPARE(entry.workorder_fileid, QJsonValue(572));
+            QCOMPARE(entry.XX, sixDecimals((at.x() - page.left()) / page.width()));
+            QCOMPARE(entry.YY, sixDecimals((at.y() - 15 - page.top()) / page.height()));
+            QCOMPARE(markCount(screen.get()), 1);
+        } else {
+            QCOMPARE(hudForm(), ProgressHUD::Form::Info);
+            QCOMPARE(hudText(), QStringLiteral("签名位置超出界限"));
+            QCOMPARE(screen->updatearry().size(), qsizetype(0));
+            QCOMPARE(markCount(screen.get()), 0);
+        }
+        QVERIFY(!button->isDown());
     }
 
     void fractionsUseAPointWhateverTheLocale()

@@ -69,12 +69,6 @@ UpdateAlert::UpdateAlert(QWidget *parent) : PopupView(parent)
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-QWidget *UpdateAlert::topView() const
-{
-    Window *window = Window::keyWindow();
-    return window ? window->firstSubview() : nullptr;
-}
-
 QSizeF UpdateAlert::cardSize() const
 {
     return QSizeF(Screen::w(300, 320), Screen::w(330, 360));
@@ -174,6 +168,12 @@ void UpdateAlert::show(const std::optional<QString> &version, const std::optiona
 
     fadeDeleteButton(1.0, kCoverFadeMs);
     PopupView::show();
+    // On the root screen's view a screen pushed later, the bar or a presented alert would come above
+    // it, and a forced update could be walked past.
+    if (auto *window = qobject_cast<Window *>(parentWidget())) {
+        window->keepOnTop(coverView(), Window::Layer::Prompt);
+        window->keepOnTop(this, Window::Layer::Prompt);
+    }
 }
 
 void UpdateAlert::dismiss()

@@ -15,8 +15,10 @@ class QVariantAnimation;
 
 // The update prompt: the new version's name, up to five lines of release notes, "立即更新" that opens
 // the download link, and a close button above the card's corner that a forced update hides (a red
-// notice shows instead). It lies on the root screen's view, takes no keyboard and ignores taps beside
-// the card. Made with KQView::init<UpdateAlert>(), then show(name, note, url, must); used once.
+// notice shows instead). It takes no keyboard and ignores taps beside the card. Once shown, it and its
+// cover stay above every screen, bar and dialog that comes after them in the window (only the message
+// overlay lies above), so nothing can cover it or take its taps: a forced prompt is left only through
+// its update button. Made with KQView::init<UpdateAlert>(), then show(name, note, url, must); used once.
 // Main thread.
 class UpdateAlert final : public PopupView
 {
@@ -25,9 +27,6 @@ public:
     static constexpr int kMaxNoteLines = 5;
 
     explicit UpdateAlert(QWidget *parent = nullptr);
-
-    // The first subview of the key window (the root screen's view), not the window itself.
-    [[nodiscard]] QWidget *topView() const override;
 
     // Fills the prompt (a missing part stays empty) and shows it: the cover and the close button fade
     // in while the card pops in.

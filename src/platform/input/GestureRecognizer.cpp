@@ -1,10 +1,14 @@
 #include "platform/input/GestureRecognizer.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <QWindow>
+
+#include <utility>
 
 GestureRecognizer::GestureRecognizer(QWidget *view) : QObject(view), m_view(view)
 {
@@ -26,13 +30,38 @@ void GestureRecognizer::report(State state)
     Q_EMIT action();
 }
 
+void GestureRecognizer::claimPointer()
+{
+    const QPointer<QWidget> target = std::exchange(m_pressTarget, nullptr);
+    for (QWidget *widget = target; widget; widget = widget->parentWidget()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || !button->isDown())
+            continue;
+        // A button fires when a press it holds down is released over it. Up first, then the release
+        // that ends its press: the button ignores that release and everything else of this pointer.
+        button->setDown(false);
+        QMouseEvent release(QEvent::MouseButtonRelease, button->mapFromGlobal(m_pointer),
+                            button->window()->mapFromGlobal(m_pointer), m_pointer, Qt::LeftButton,
+                            Qt::NoButton, QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(button, &release);
+        break;
+    }
+}
+
 bool GestureRecognizer::hits(QPointF globalPosition) const
 {
     if (!m_view || !m_view->isVisible())
         return false;
-    QWidget *top = m_view->window();
-    QWidget *hit = top->childAt(top->mapFromGlobal(globalPosition).toPoint());
+    QWidget *hit = widgetAt(globalPosition);
     return hit && (hit == m_view || m_view->isAncestorOf(hit));
+}
+
+QWidget *GestureRecognizer::widgetAt(QPointF globalPosition) const
+{
+    if (!m_view)
+        return nullptr;
+    QWidget *top = m_view->window();
+    return top->childAt(top->mapFromGlobal(globalPosition).toPoint());
 }
 
 QPointF GestureRecognizer::toView(QPointF globalPosition) const
@@ -77,13 +106,13 @@ bool GestureRecognizer::singlePointerInput(QEvent *event)
         const QPointF global = mouse->globalPosition();
         if (event->type() == QEvent::MouseButtonPress) {
             if (mouse->button() == Qt::LeftButton && hits(global))
-                pointerPressed(toView(global), now());
+                pressed(global);
             else
-                pointerCancelled();
+                cancelled();
         } else if (event->type() == QEvent::MouseMove) {
-            pointerMoved(toView(global), now());
+            moved(global);
         } else if (mouse->button() == Qt::LeftButton) {
-            pointerReleased(toView(global), now());
+            released(global);
         }
         return false;
     }
@@ -93,24 +122,50 @@ bool GestureRecognizer::singlePointerInput(QEvent *event)
     case QEvent::TouchCancel: {
         auto *touch = static_cast<QTouchEvent *>(event);
         if (event->type() == QEvent::TouchCancel || touch->points().size() != 1) {
-            pointerCancelled();
+            cancelled();
             return false;
         }
         const QEventPoint &point = touch->points().constFirst();
         const QPointF global = point.globalPosition();
         if (point.state() == QEventPoint::Pressed) {
             if (hits(global))
-                pointerPressed(toView(global), now());
+                pressed(global);
             else
-                pointerCancelled();
+                cancelled();
         } else if (point.state() == QEventPoint::Released) {
-            pointerReleased(toView(global), now());
+            released(global);
         } else {
-            pointerMoved(toView(global), now());
+            moved(global);
         }
         return false;
     }
     default:
         return false;
     }
+}
+
+void GestureRecognizer::pressed(QPointF global)
+{
+    m_pressTarget = widgetAt(global);
+    m_pointer = global;
+    pointerPressed(toView(global), now());
+}
+
+void GestureRecognizer::moved(QPointF global)
+{
+    m_pointer = global;
+    pointerMoved(toView(global), now());
+}
+
+void GestureRecognizer::released(QPointF global)
+{
+    m_pointer = global;
+    pointerReleased(toView(global), now());
+    m_pressTarget = nullptr;
+}
+
+void GestureRecognizer::cancelled()
+{
+    m_pressTarget = nullptr;
+    pointerCancelled();
 }

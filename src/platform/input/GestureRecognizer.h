@@ -52,6 +52,11 @@ protected:
     virtual void pointerReleased(QPointF /*position*/, qint64 /*timeMs*/) {}
     virtual void pointerCancelled() {}
 
+    // The pointer that is down now belongs to this gesture from here on, as the platform's recognisers
+    // cancel the touches of the views under them: a button that the press holds down lets go without
+    // firing, and the rest of this pointer's moves and its release no longer work it.
+    void claimPointer();
+
     void report(State state);
     void setState(State state) { m_state = state; }
     // Whether a point (global coordinates) lands on the view or one of its subviews.
@@ -63,8 +68,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The widget of the view's window at a point (global coordinates), or null.
+    [[nodiscard]] QWidget *widgetAt(QPointF globalPosition) const;
+    // The routed pointer's steps, global coordinates: they keep track of the pointer, then call the
+    // pointer hooks.
+    void pressed(QPointF global);
+    void moved(QPointF global);
+    void released(QPointF global);
+    void cancelled();
+
     // The view owns the recogniser; the pointer only guards the teardown order.
     QPointer<QWidget> m_view;
+    // The widget the routed pointer went down on, while it is down; owned by its window.
+    QPointer<QWidget> m_pressTarget;
+    QPointF m_pointer; // where that pointer is now, global coordinates
     State m_state = State::Possible;
     QElapsedTimer m_clock;
 };

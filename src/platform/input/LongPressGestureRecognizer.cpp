@@ -65,6 +65,7 @@ void LongPressGestureRecognizer::elapse(qint64 timeMs)
     if (!m_pressed || state() != State::Possible || timeMs - m_pressTime < m_minimumMs)
         return;
     m_timer.stop();
+    claimPointer();
     report(State::Began);
 }
 

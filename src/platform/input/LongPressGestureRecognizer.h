@@ -6,7 +6,8 @@
 
 // A continuous long-press gesture: one finger (or the left mouse button) held still on the view for
 // the minimum duration. It begins when that time has passed while the press is still down, so one
-// press begins it at most once; it then reports Changed on moves and Ended on release. A press that
+// press begins it at most once; from then on the press is the gesture's (a button under it does not
+// fire) and it reports Changed on moves and Ended on release. A press that
 // wanders further than the allowable movement before it began, a second finger or a cancelled touch
 // fails it. Touch and mouse both drive it (mouse events the system made from a touch are not
 // counted twice).

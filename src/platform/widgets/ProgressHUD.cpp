@@ -84,8 +84,10 @@ ProgressHUD::ProgressHUD(QWidget *parent)
         update();
     });
 
-    if (m_window)
+    if (m_window) {
         m_window->installEventFilter(this);
+        keepOnTopOf(m_window);
+    }
 }
 
 void ProgressHUD::showSuccess(const QString &text)
@@ -173,21 +175,20 @@ void ProgressHUD::attachToKeyWindow()
     m_window = key;
     setParent(key);
     key->installEventFilter(this);
+    keepOnTopOf(key);
+}
+
+void ProgressHUD::keepOnTopOf(QWidget *window)
+{
+    // Above whatever the window gains later (a dialog, a presented screen, a prompt), covering it whole.
+    if (auto *host = qobject_cast<Window *>(window))
+        host->keepOnTop(this, Window::Layer::Feedback);
 }
 
 bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && isShowing()) {
-        // Stays above whatever the window gains later (a dialog, a presented screen) and covers it whole.
-        if (event->type() == QEvent::ChildAdded) {
-            QTimer::singleShot(0, this, [this] {
-                if (isShowing())
-                    raise();
-            });
-        } else if (event->type() == QEvent::Resize) {
-            setGeometry(m_window->rect());
-        }
-    }
+    if (watched == m_window && isShowing() && event->type() == QEvent::Resize)
+        setGeometry(m_window->rect());
     return QWidget::eventFilter(watched, event);
 }
 

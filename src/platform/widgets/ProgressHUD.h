@@ -88,6 +88,7 @@ private:
 
     void present(Form form, const QString &text, float fraction);
     void attachToKeyWindow();
+    void keepOnTopOf(QWidget *window);
     [[nodiscard]] QSizeF textSize() const;
     void drawIcon(QPainter &painter, const QRectF &area) const;
 

@@ -3,8 +3,11 @@
 #include "platform/system/Device.h"
 #include "platform/system/Lifecycle.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,58 @@ void Window::makeKeyAndVisible()
     show();
     if (m_root)
         m_root->viewDidAppear(false);
+}
+
+void Window::keepOnTop(QWidget *child, Layer layer)
+{
+    if (!child || child->parentWidget() != this || isKeptOnTop(child))
+        return;
+    m_kept.append(Kept{child, layer});
+    restack();
+}
+
+bool Window::isKeptOnTop(const QWidget *child) const
+{
+    return std::any_of(m_kept.cbegin(), m_kept.cend(),
+                       [child](const Kept &kept) { return kept.widget && kept.widget == child; });
+}
+
+void Window::restack()
+{
+    if (m_restacking)
+        return;
+    m_restacking = true;
+    m_kept.removeIf([this](const Kept &kept) { return !kept.widget || kept.widget->parentWidget() != this; });
+    QList<Kept> order = m_kept;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Kept &a, const Kept &b) { return a.layer < b.layer; });
+    for (const Kept &kept : std::as_const(order))
+        kept.widget->raise();
+    m_restacking = false;
+}
+
+bool Window::event(QEvent *event)
+{
+    // A new child comes in on top of the others; a child raised later (a presented screen, a dialog)
+    // tells only itself, so every child is watched for that.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType()) {
+            child->installEventFilter(this);
+            restack();
+        }
+    } else if (event->type() == QEvent::ChildRemoved) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        m_kept.removeIf([child](const Kept &kept) { return !kept.widget || kept.widget == child; });
+    }
+    return QWidget::event(event);
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ZOrderChange && watched->parent() == this)
+        restack();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Window::resizeEvent(QResizeEvent *event)
