@@ -8,6 +8,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -204,6 +205,21 @@ private Q_SLOTS:
                                      .arg(forced ? QStringLiteral("forced") : QStringLiteral("optional"),
                                           phone ? QStringLiteral("phone") : QStringLiteral("pad")));
         alert->dismiss();
+    }
+
+    // The version file comes from outside: its name and notes are shown as their characters.
+    void outsideTextsAreNotMarkup_data() { addHostileTextRows(); }
+    void outsideTextsAreNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        auto *alert = KQView::init<UpdateAlert>();
+        alert->setAnimated(false);
+        alert->show(hostile, hostile + QStringLiteral("；") + hostile, std::nullopt, false);
+        VERIFY_NO_FAULT(labelFault(alert->versionlab(), hostile));
+        QCOMPARE(noteLines(alert), (QStringList{hostile, hostile}));
+        for (QLabel *line : alert->centerview()->findChildren<QLabel *>(QStringLiteral("noteLine")))
+            VERIFY_NO_FAULT(labelFault(line, hostile));
     }
 
     void emptyPrompt()
