@@ -4,6 +4,7 @@
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 #include "push/BindAlert.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -151,6 +152,19 @@ private Q_SLOTS:
         type(username, QStringLiteral("8001"));
         type(password, QStringLiteral("123456"));
         screenshot(app.window(), phone ? "bindalert-phone" : "bindalert-pad");
+    }
+
+    // The title is drawn as its characters, centred at its natural width.
+    void titleIsNotMarkup_data() { addHostileTextRows(); }
+    void titleIsNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        auto *dialog = KQView::init<BindAlert>();
+        dialog->setAnimated(false);
+        dialog->show(hostile);
+        VERIFY_NO_FAULT(labelFault(dialog->title(), hostile));
+        dialog->dismiss();
     }
 
     void confirm_data()

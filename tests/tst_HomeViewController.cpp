@@ -4,6 +4,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "workorders/LoginViewController.h"
 
@@ -55,6 +56,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(versionFrame.center().x() - screen.width() / 2) <= 1);
         QVERIFY(qAbs(screen.height() - (versionFrame.bottom() + 1) - 15) <= 1);
         QCOMPARE(version->palette().color(QPalette::WindowText), QColor(51, 51, 51));
+
+        VERIFY_NO_FAULT(labelsNotPlainIn(window)); // no text on the screen is read as markup
 
         screenshot(window, phone ? "home-phone" : "home-pad");
     }

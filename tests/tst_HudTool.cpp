@@ -4,6 +4,7 @@
 #include "platform/widgets/TextMeasure.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "views/HudTool.h"
 
@@ -220,6 +221,20 @@ private Q_SLOTS:
         QVERIFY2(nearFrame(frameIn(message, card), expectedMessage),
                  qPrintable(frameMismatch(frameIn(message, card), expectedMessage)));
         screenshot(app.window(), phone ? "toast-green-phone" : "toast-green-pad");
+    }
+
+    // The message of either toast is drawn as its characters.
+    void messagesAreNotMarkup_data() { addHostileTextRows(); }
+    void messagesAreNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        HudTool::showMessage(hostile);
+        HudTool::showGreenMessage(hostile);
+        const QList<View *> shown = cards(app.window());
+        QCOMPARE(shown.size(), 2);
+        for (View *card : shown)
+            VERIFY_NO_FAULT(labelFault(find<QLabel>(card, "hudMessage"), hostile));
     }
 
     void greenMessageStaysThreeSeconds()

@@ -4,7 +4,9 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/ViewController.h"
+#include "platform/widgets/ViewProgressHUD.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -327,6 +329,31 @@ private Q_SLOTS:
         QVERIFY(qAbs(box.center().x() - centre.x()) < 0.5);
         QVERIFY(qAbs(box.center().y() - centre.y()) < 0.5);
         QCOMPARE(ProgressHUD::shared()->geometry(), app.window()->rect());
+    }
+
+    // A message from a server or a user is drawn as its characters in every form of the overlay.
+    void messagesAreNotMarkup_data() { addHostileTextRows(); }
+    void messagesAreNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        for (const QString &kind : QStringList{"success", "info", "error", "loading", "progress"}) {
+            call(kind + QLatin1Char(':') + hostile);
+            QCOMPARE(hudText(), hostile);
+            QTest::qWait(50);
+            const QImage shot = app.window()->grab().toImage();
+            const QRectF box = ProgressHUD::shared()->boxRect();
+            const qreal dpr = shot.devicePixelRatio();
+            const QRectF pixels(box.topLeft() * dpr, box.size() * dpr);
+            VERIFY_NO_FAULT(markupDrawn(shot.copy(pixels.toAlignedRect())));
+        }
+        KQHUDDismiss();
+        // The overlay of a single view draws its label the same way.
+        ViewProgressHUD *own = ViewProgressHUD::showHUDAddedTo(app.navigation(), false);
+        own->setMode(ViewProgressHUD::Mode::Text);
+        own->setLabelText(hostile);
+        VERIFY_NO_FAULT(markupDrawn(own->grab(own->boxRect().toAlignedRect()).toImage()));
+        own->hideAnimated(false);
     }
 
     void screenshots()

@@ -11,6 +11,7 @@
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/View.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "support/WorkOrderServer.h"
 #include "workorders/OrderListView.h"
@@ -21,6 +22,8 @@
 #include "workorders/UserDatas.h"
 #include "workorders/ZJImageSignViewController.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -206,6 +209,37 @@ private Q_SLOTS:
         screenshot(screen, phone ? "order-list-phone" : "order-list-pad");
     }
 
+    // A record's texts are shown as their own characters, each in the single line of its row.
+    void rowTextsAreNotMarkup_data() { addHostileTextRows(); }
+    void rowTextsAreNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        const QJsonObject record{{"id", 57},
+                                 {"car_number", hostile},
+                                 {"workordernum", hostile},
+                                 {"fmtcar_jcdatetime", hostile},
+                                 {"toworkgroupnames", hostile},
+                                 {"status", 6}};
+        const QJsonObject page{{"records", QJsonArray{record}}, {"total", 1}, {"current", 1}, {"size", 20}};
+        m_server.script(kListPath, Reply::envelope(0, QString(), {{"data", page}}));
+        Opened opened = open(false);
+        QCOMPARE(opened.rows(), 1);
+        OrderParentTableViewCell *cell = cellOf(opened.view(), 0);
+        QVERIFY(cell);
+        const qreal lineHeight = 1024.0 * 30 / 1024;
+        const QList<QLabel *> labels{cell->carlab(), cell->weituolab(), cell->jintimelab(), cell->guwenlab()};
+        const QStringList formats{"车牌号：", "工单号：", "进场时间：", "班组："};
+        for (int i = 0; i < labels.size(); ++i) {
+            VERIFY_NO_FAULT(labelFault(labels.at(i), formats.at(i) + hostile));
+            QVERIFY(qAbs(frameIn(labels.at(i), cell).height() - lineHeight) <= 1);
+        }
+        VERIFY_NO_FAULT(markupDrawn(opened.screen->window()->grab().toImage()));
+        VERIFY_NO_FAULT(labelsNotPlainIn(opened.screen->window()));
+        screenshot(opened.screen.get(), QStringLiteral("order-list-outside-text-%1")
+                                            .arg(QTest::currentDataTag())
+                                            .replace(QLatin1Char(' '), QLatin1Char('-')));
+    }
+
     void emptyState_data()
     {
         QTest::addColumn<bool>("phone");
@@ -247,6 +281,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return !view->freshHeader()->isRefreshing(); }));
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->detailLabel()->text(), text);
+        QCOMPARE(overlay->detailLabel()->textFormat(), Qt::PlainText);
         QVERIFY(overlay->detailLabel()->wordWrap());
         QCOMPARE(overlay->detailLabel()->palette().color(QPalette::WindowText), QColor(170, 170, 170));
         QCOMPARE(Font::pointSize(overlay->detailLabel()->font()), 14.0);

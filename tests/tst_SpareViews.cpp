@@ -7,6 +7,7 @@
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TextMeasure.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "views/BadgeButton.h"
 #include "views/JSTapGestureRecognizer.h"
@@ -152,6 +153,20 @@ private Q_SLOTS:
         QCOMPARE(placeholders(table).size(), 1);
     }
 
+    // A placeholder text given by its owner is drawn as its characters.
+    void placeholderTextIsNotMarkup_data() { addHostileTextRows(); }
+    void placeholderTextIsNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        Rows rows;
+        TableView *table = tableOn(app.window(), &rows);
+        UITableViewPlaceholder::placeholderBaseOnNumber(
+            table, 0, {}, [&hostile](QLabel *label) { label->setText(hostile); });
+        QCOMPARE(placeholders(table).size(), 1);
+        VERIFY_NO_FAULT(labelFault(placeholders(table).constFirst()->placeholderLabel(), hostile));
+    }
+
     void placeholderLayout_data() { addDeviceRows(); }
     void placeholderLayout()
     {
@@ -249,6 +264,7 @@ private Q_SLOTS:
         QTest::newRow("007") << "007" << true << "7";
         QTest::newRow("12abc reads 12") << "12abc" << true << "12";
         QTest::newRow("-3") << "-3" << true << "-3";
+        QTest::newRow("markup after the digits") << "12<img src='badge.png'>" << true << "12";
     }
     void badge()
     {

@@ -5,6 +5,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -154,6 +155,18 @@ private Q_SLOTS:
         // No controller to show it on: nothing happens.
         SvUDIDTools::ShowAlertWarn(QStringLiteral("x"), nullptr);
         QCOMPARE(SvUDIDTools::currentViewController(), pushed.get());
+    }
+
+    // The spacing's own markup wraps the text; the text's markup is shown as characters.
+    void setLineSpaceEscapesTheText_data() { addHostileTextRows(); }
+    void setLineSpaceEscapesTheText()
+    {
+        QFETCH(QString, hostile);
+        QLabel label;
+        label.setFont(QFont(label.font().family(), 15));
+        SvUDIDTools::setLineSpace(6, hostile, &label);
+        label.adjustSize();
+        VERIFY_NO_FAULT(lineDrawnFault(label.grab().toImage(), hostile, label.font(), label.width()));
     }
 
     void setLineSpace()

@@ -2,6 +2,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -149,6 +150,22 @@ private Q_SLOTS:
         tap(button);
         QCOMPARE(ran, 1);
         QCOMPARE(presented(app), nullptr);
+    }
+
+    // A title or message from a server's reply is drawn as its characters.
+    void textsAreNotMarkup_data() { addHostileTextRows(); }
+    void textsAreNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        auto alert = AlertController::alertControllerWithTitle(hostile, hostile);
+        alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Cancel);
+        app.window()->rootViewController()->presentViewController(alert, false);
+        QVERIFY(waitFor([&] { return alert->actionButton(0) && alert->actionButton(0)->isVisible(); }));
+        VERIFY_NO_FAULT(labelFault(find<QLabel>(alert.get(), "alertTitle"), hostile));
+        VERIFY_NO_FAULT(labelFault(find<QLabel>(alert.get(), "alertMessage"), hostile));
+        VERIFY_NO_FAULT(markupDrawn(find(alert.get(), "alertCard")->grab().toImage()));
+        tap(alert->actionButton(0));
     }
 
     void look_data()

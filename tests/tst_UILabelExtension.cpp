@@ -1,5 +1,6 @@
 #include "category/UILabelExtension.h"
 #include "platform/widgets/Font.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetricsF>
@@ -25,6 +26,19 @@ private Q_SLOTS:
         QCOMPARE(label->alignment(), plain.alignment());
         QCOMPARE(label->size(), plain.size());
         QVERIFY(!label->parent());
+    }
+
+    // Both factories make labels that draw their text as its characters.
+    void outsideTextIsNotMarkup_data() { TestSupport::addHostileTextRows(); }
+    void outsideTextIsNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        std::unique_ptr<QLabel> label(
+            UILabelExtension::labelWithText(hostile, Font::systemFontOfSize(15), QColor(51, 51, 51)));
+        label->adjustSize();
+        VERIFY_NO_FAULT(TestSupport::labelFault(label.get(), hostile));
+        std::unique_ptr<QLabel> title(UILabelExtension::labelWithTitle(hostile, Qt::black, 15, 1));
+        VERIFY_NO_FAULT(TestSupport::labelFault(title.get(), hostile));
     }
 
     void labelWithTitle_data()

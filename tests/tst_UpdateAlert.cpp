@@ -11,6 +11,7 @@
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -255,6 +256,21 @@ private Q_SLOTS:
                                      .arg(forced ? QStringLiteral("forced") : QStringLiteral("optional"),
                                           phone ? QStringLiteral("phone") : QStringLiteral("pad")));
         alert->dismiss();
+    }
+
+    // The version file comes from outside: its name and notes are shown as their characters.
+    void outsideTextsAreNotMarkup_data() { addHostileTextRows(); }
+    void outsideTextsAreNotMarkup()
+    {
+        QFETCH(QString, hostile);
+        AppHarness app;
+        auto *alert = KQView::init<UpdateAlert>();
+        alert->setAnimated(false);
+        alert->show(hostile, hostile + QStringLiteral("；") + hostile, std::nullopt, false);
+        VERIFY_NO_FAULT(labelFault(alert->versionlab(), hostile));
+        QCOMPARE(noteLines(alert), (QStringList{hostile, hostile}));
+        for (QLabel *line : alert->centerview()->findChildren<QLabel *>(QStringLiteral("noteLine")))
+            VERIFY_NO_FAULT(labelFault(line, hostile));
     }
 
     void emptyPrompt()

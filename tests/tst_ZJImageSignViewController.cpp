@@ -13,6 +13,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Window.h"
+#include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "workorders/SignMarkView.h"
 #include "workorders/UserDatas.h"
@@ -175,6 +176,7 @@ private Q_SLOTS:
         m_server.clearScripts();
         m_server.clearRequests();
         SvUDIDTools::setSocketAddress(m_server.serverAddress());
+        UserDatas::sharedMemory()->setRealName(kName);
         KQHUDDismiss();
     }
 
@@ -247,6 +249,30 @@ private Q_SLOTS:
 
         tap(find(screen.get(), "backButton"));
         QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == 1; }));
+    }
+
+    // The inspector's name is drawn in the mark as its own characters, and the box fits those.
+    void markShowsTheNameAsText_data() { addHostileTextRows(); }
+    void markShowsTheNameAsText()
+    {
+        QFETCH(QString, hostile);
+        UserDatas::sharedMemory()->setRealName(hostile);
+        AppHarness app(Device::pad());
+        serveDocuments({document(571, pages(571))});
+        auto screen = open(app, 3);
+        QVERIFY(waitFor([&] { return !screen->pageViews().value(0)->image().isNull(); }));
+        const QPoint at = expectedPage(false).center().toPoint();
+        holdAt(app, at);
+        const QList<SignMarkView *> marks = marksOn(screen->pageViews().value(0));
+        QCOMPARE(marks.size(), 1);
+        const qreal tw = QFontMetricsF(Font::systemFontOfSize(20)).horizontalAdvance(hostile);
+        QVERIFY(near(QRectF(marks[0]->geometry()), QRectF(at.x() - tw / 2, at.y() - 15, tw + 40, 30)));
+        VERIFY_NO_FAULT(labelFault(marks[0]->label(), hostile));
+        VERIFY_NO_FAULT(markupDrawn(marks[0]->grab().toImage()));
+        VERIFY_NO_FAULT(labelsNotPlainIn(app.window()));
+        screenshot(app.window(), QStringLiteral("ZJImageSign-outside-name-%1")
+                                     .arg(QTest::currentDataTag())
+                                     .replace(QLatin1Char(' '), QLatin1Char('-')));
     }
 
     // Where a press lands decides whether a mark goes there, and the fractions it records.

@@ -8,12 +8,11 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "push/GWSocketViewController.h"
 #include "push/HtmlShowViewController.h"
 #include "workorders/LoginViewController.h"
-
-#include <QLabel>
 
 void HomeViewController::viewWillAppear(bool animated)
 {
@@ -42,7 +41,7 @@ void HomeViewController::viewDidLoad()
     m_web =
         makeEntry(3, QStringLiteral("webEntry"), QStringLiteral("qmrnormal"), QStringLiteral("qmrselect"));
 
-    m_version = new QLabel(this);
+    m_version = new Label(this);
     m_version->setObjectName(QStringLiteral("versionLabel"));
     m_version->setText(QStringLiteral("V%1_%2").arg(Version::shortVersion(), Version::build()));
     m_version->setFont(Font::systemFontOfSize(14));

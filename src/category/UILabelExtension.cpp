@@ -1,9 +1,9 @@
 #include "category/UILabelExtension.h"
 
 #include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ Qt::Alignment horizontalAlignment(int alignment)
 QLabel *UILabelExtension::labelWithText(const QString &text, const QFont &font, const QColor &color,
                                         QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setText(text);
     label->setFont(font);
     setTextColor(label, color);
@@ -45,7 +45,7 @@ QLabel *UILabelExtension::labelWithText(const QString &text, const QFont &font, 
 QLabel *UILabelExtension::labelWithTitle(const QString &text, const QColor &color, qreal fontSize,
                                          int alignment, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setText(text);
     setTextColor(label, color);
     label->setFont(Font::systemFontOfSize(fontSize));

@@ -6,8 +6,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
-
-#include <QLabel>
+#include "platform/widgets/Label.h"
 
 Button *DocumentControls::backButton(QWidget *parent, Corner corner)
 {
@@ -43,7 +42,7 @@ DocumentControls::BottomBar DocumentControls::bottomBar(QWidget *parent,
     previous->setBackgroundImage(Image::named(QStringLiteral("upbtn")), Button::Normal);
     previous->setGeometry(QRectF(Screen::w(15), 0, stepWidth, barHeight).toRect());
 
-    auto *numlable = new QLabel(bar);
+    auto *numlable = new Label(bar);
     controls.numlable = numlable;
     numlable->setObjectName(QStringLiteral("numlable"));
     numlable->setText(QStringLiteral("0/0"));

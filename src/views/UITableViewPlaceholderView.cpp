@@ -2,9 +2,8 @@
 
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/TextMeasure.h"
-
-#include <QLabel>
 
 namespace {
 
@@ -17,7 +16,7 @@ QRect rounded(const QRectF &frame)
 } // namespace
 
 UITableViewPlaceholderView::UITableViewPlaceholderView(QWidget *parent)
-    : View(parent), m_imageView(new ImageView(this)), m_label(new QLabel(this))
+    : View(parent), m_imageView(new ImageView(this)), m_label(new Label(this))
 {
     m_imageView->setObjectName(QStringLiteral("placeholderImageView"));
     m_label->setObjectName(QStringLiteral("placeholderLabel"));

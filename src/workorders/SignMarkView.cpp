@@ -5,9 +5,9 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Label.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPainter>
 
 qreal SignMarkView::textWidth(const QString &name)
@@ -27,7 +27,7 @@ SignMarkView::SignMarkView(const QString &name, QPointF point, QWidget *page) : 
     const QRectF frame = frameFor(name, point);
     setGeometry(frame.toRect());
 
-    m_label = new QLabel(name, this);
+    m_label = new Label(name, this);
     m_label->setObjectName(QStringLiteral("signname"));
     m_label->setFont(Font::systemFontOfSize(kFontSize));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

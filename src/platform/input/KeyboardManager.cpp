@@ -1,16 +1,16 @@
 #include "platform/input/KeyboardManager.h"
 
-#include "platform/system/Device.h"
-#include "platform/widgets/Font.h"
 #include "platform/input/KeyboardNotifications.h"
+#include "platform/system/Device.h"
 #include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QInputMethod>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -298,7 +298,7 @@ void KeyboardManager::updateToolbar(QWidget *field)
         m_done = makeButton(QStringLiteral("keyboardDone"));
         m_done->setText(QStringLiteral("完成"));
         m_done->setFixedWidth(60);
-        m_placeholder = new QLabel(m_toolbar);
+        m_placeholder = new Label(m_toolbar);
         m_placeholder->setObjectName(QStringLiteral("keyboardPlaceholder"));
         m_placeholder->setAlignment(Qt::AlignCenter);
         QPalette labelPalette = m_placeholder->palette();

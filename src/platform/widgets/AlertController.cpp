@@ -2,9 +2,9 @@
 
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,7 +49,7 @@ protected:
 
 QLabel *makeLabel(QWidget *parent, const QFont &font, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(name);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

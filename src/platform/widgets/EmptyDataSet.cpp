@@ -2,8 +2,7 @@
 
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
-
-#include <QLabel>
+#include "platform/widgets/Label.h"
 
 EmptyDataSetView::EmptyDataSetView(QWidget *parent) : QWidget(parent)
 {
@@ -14,7 +13,7 @@ EmptyDataSetView::EmptyDataSetView(QWidget *parent) : QWidget(parent)
     m_image = new ImageView(this);
     m_image->setObjectName(QStringLiteral("emptyDataSetImage"));
     m_image->setContentMode(ImageView::ScaleAspectFit);
-    m_detail = new QLabel(this);
+    m_detail = new Label(this);
     m_detail->setObjectName(QStringLiteral("emptyDataSetDescription"));
     m_detail->setAlignment(Qt::AlignCenter);
     m_detail->setWordWrap(true);

@@ -1,9 +1,9 @@
 #include "platform/widgets/NavigationBar.h"
 
 #include "platform/widgets/Image.h"
+#include "platform/widgets/Label.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
@@ -31,7 +31,7 @@ NavigationBar::Appearance &NavigationBar::appearance()
 }
 
 NavigationBar::NavigationBar(QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(this)), m_left(new QToolButton(this))
+    : QWidget(parent), m_title(new Label(this)), m_left(new QToolButton(this))
 {
     setObjectName(QStringLiteral("navigationBar"));
     m_title->setObjectName(QStringLiteral("navigationTitle"));

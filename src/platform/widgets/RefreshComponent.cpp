@@ -1,10 +1,10 @@
 #include "platform/widgets/RefreshComponent.h"
 
 #include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,7 +14,7 @@ RefreshComponent::RefreshComponent(PullTracker::Edge edge, QWidget *parent)
     : QWidget(parent), m_edge(edge), m_tracker(edge)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_stateLabel = new QLabel(this);
+    m_stateLabel = new Label(this);
     m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
     m_stateLabel->setAlignment(Qt::AlignCenter);
     m_stateLabel->setFont(Font::boldSystemFontOfSize(14));

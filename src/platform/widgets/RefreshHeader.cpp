@@ -1,15 +1,15 @@
 #include "platform/widgets/RefreshHeader.h"
 
 #include "platform/widgets/Font.h"
+#include "platform/widgets/Label.h"
 
 #include <QAbstractScrollArea>
-#include <QLabel>
 #include <QScrollBar>
 
 RefreshHeader::RefreshHeader(QWidget *parent) : RefreshComponent(PullTracker::Edge::Top, parent)
 {
     setObjectName(QStringLiteral("freshHeader"));
-    m_lastUpdated = new QLabel(this);
+    m_lastUpdated = new Label(this);
     m_lastUpdated->setObjectName(QStringLiteral("lastUpdatedTimeLabel"));
     m_lastUpdated->setAlignment(Qt::AlignCenter);
     m_lastUpdated->setFont(Font::boldSystemFontOfSize(12));
