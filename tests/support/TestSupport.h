@@ -8,6 +8,9 @@
 #include "platform/widgets/ProgressHUD.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -124,6 +127,14 @@ void quietUpdateCheck();
 
 // Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
 QString screenshot(QWidget *widget, const QString &name);
+
+// How much a text leaves on white: the darkness of the pixels, summed. A text shown whole leaves as
+// much ink as the text written out; one cut short leaves less.
+[[nodiscard]] double ink(const QImage &image);
+// The ink of the text written out in the font and colour, each of its own lines unbroken.
+[[nodiscard]] double writtenInk(const QString &text, const QFont &font, const QColor &color);
+// The ink of the widget and its children drawn on white without their backgrounds.
+[[nodiscard]] double drawnInk(QWidget *widget);
 
 } // namespace TestSupport
 
