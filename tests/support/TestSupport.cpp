@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TestSupport {
 
@@ -281,6 +282,16 @@ void addDeviceRows()
     QTest::newRow("phone") << true;
 }
 
+void addDeviceScaleRows()
+{
+    QTest::addColumn<bool>("phone");
+    QTest::addColumn<qreal>("scale");
+    for (const bool phone : {true, false}) {
+        for (const qreal scale : {1.0, 2.0, 3.0})
+            QTest::addRow("%s at scale %g", phone ? "phone" : "pad", scale) << phone << scale;
+    }
+}
+
 bool nearFrame(const QRectF &actual, const QRectF &expected, qreal tolerance)
 {
     return qAbs(actual.x() - expected.x()) <= tolerance && qAbs(actual.y() - expected.y()) <= tolerance &&
@@ -375,6 +386,24 @@ double drawnInk(QWidget *widget)
     image.fill(Qt::white);
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return ink(image);
+}
+
+int pixelsInColumn(QWidget *widget, qreal scale, qreal x, qreal top, qreal bottom, const QColor &color)
+{
+    QImage image((QSizeF(widget->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int column = int(x * scale);
+    int count = 0;
+    for (int y = std::max(0, int(top * scale)); y < std::min(image.height(), int(std::ceil(bottom * scale)));
+         ++y) {
+        const QColor pixel = image.pixelColor(column, y);
+        if (qAbs(pixel.red() - color.red()) <= 2 && qAbs(pixel.green() - color.green()) <= 2 &&
+            qAbs(pixel.blue() - color.blue()) <= 2)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace TestSupport

@@ -105,6 +105,8 @@ void trackpadZoom(QWidget *widget, qreal magnification);
 
 // The rows "pad" and "phone" of a bool column "phone", for tests that run on both devices.
 void addDeviceRows();
+// The same with a qreal column "scale": each device at the screen scales 1, 2 and 3.
+void addDeviceScaleRows();
 
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
@@ -135,6 +137,11 @@ QString screenshot(QWidget *widget, const QString &name);
 [[nodiscard]] double writtenInk(const QString &text, const QFont &font, const QColor &color);
 // The ink of the widget and its children drawn on white without their backgrounds.
 [[nodiscard]] double drawnInk(QWidget *widget);
+
+// The widget drawn on white as a screen of the scale (device pixels per point) shows it; of the device
+// pixels in its column at x between top and bottom (all in points), how many have the colour.
+[[nodiscard]] int pixelsInColumn(QWidget *widget, qreal scale, qreal x, qreal top, qreal bottom,
+                                 const QColor &color);
 
 } // namespace TestSupport
 
