@@ -237,6 +237,53 @@ private Q_SLOTS:
             VERIFY_NO_FAULT(labelFault(find<QLabel>(card, "hudMessage"), hostile));
     }
 
+    // The message shows whole: it lies inside its card, and drawn it leaves as much ink as the text
+    // written out, so no word and no character is cut off.
+    void messageShowsWhole_data()
+    {
+        QTest::addColumn<bool>("green");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("text");
+        const QString digits = QStringLiteral("1234567890").repeated(4);
+        const QString address =
+            QStringLiteral("http://192.168.100.200:8080/4s/workorder/finishwork_zj_withpad.json");
+        const QString chinese =
+            QStringLiteral("广州市天河区天河北路233号中信广场大厦写字楼5801室，请到前台签字确认");
+        for (const bool phone : {true, false}) {
+            const char *device = phone ? "phone" : "pad";
+            QTest::addRow("%s: Latin words", device) << false << phone << QStringLiteral("Hello world");
+            QTest::addRow("%s: Chinese words", device) << false << phone << QStringLiteral("操作 完成");
+            QTest::addRow("%s, green: 40 digits", device) << true << phone << digits;
+            QTest::addRow("%s, green: address", device) << true << phone << address;
+            QTest::addRow("%s, green: Chinese", device) << true << phone << chinese;
+            QTest::addRow("%s, green: Latin words", device)
+                << true << phone
+                << QStringLiteral("The work order has been signed and sent to the service desk");
+        }
+    }
+    void messageShowsWhole()
+    {
+        QFETCH(bool, green);
+        QFETCH(bool, phone);
+        QFETCH(QString, text);
+        AppHarness app(profileFor(phone));
+        if (green)
+            HudTool::showGreenMessage(text);
+        else
+            HudTool::showMessage(text);
+        View *card = cards(app.window()).value(0);
+        QVERIFY(card);
+        auto *message = find<QLabel>(card, "hudMessage");
+        QVERIFY(message);
+        QVERIFY2(card->rect().contains(message->geometry()),
+                 qPrintable(frameMismatch(frameIn(message, card), QRectF(card->rect()))));
+        const double drawn = drawnInk(message);
+        const double written =
+            writtenInk(text, message->font(), message->palette().color(QPalette::WindowText));
+        QVERIFY2(qAbs(drawn - written) <= 0.03 * written,
+                 qPrintable(QStringLiteral("%1 of %2 drawn").arg(drawn).arg(written)));
+    }
+
     void greenMessageStaysThreeSeconds()
     {
         AppHarness app;

@@ -7,6 +7,7 @@
 #include "platform/system/KeyedArchiver.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/HairlineView.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
@@ -142,6 +143,32 @@ private Q_SLOTS:
         }));
     }
 
+    // The separator between the fields is one device pixel high on every screen scale, in the middle
+    // of the panel.
+    void separatorIsOnePixel_data() { addDeviceScaleRows(); }
+    void separatorIsOnePixel()
+    {
+        QFETCH(bool, phone);
+        QFETCH(qreal, scale);
+        Device::Profile profile = phone ? Device::phone() : Device::pad();
+        profile.scale = scale;
+        AppHarness app(profile);
+        LoginViewController *screen = open(app);
+        QVERIFY(screen);
+        auto *panel = find<View>(screen, "loginPanel");
+        auto *separator = find<HairlineView>(panel, "separator");
+        QVERIFY(separator);
+        const qreal half = (phone ? 90.0 : 100.0) / 2; // the panel is 90 or 100 high on these screens
+        const QRectF line = separator->lineFrame();
+        QCOMPARE(line.height(), 1 / scale);
+        QCOMPARE(line.width(), qreal(panel->width()));
+        // Centred to the nearest device pixel.
+        QVERIFY2(qAbs(line.center().y() - half) <= 0.5 / scale + 1e-9,
+                 qPrintable(QString::number(line.top())));
+        // Drawn as that screen shows it: one row of grey pixels across the middle of the panel.
+        QCOMPARE(pixelsInColumn(panel, scale, panel->width() - 5, half - 3, half + 3, kGrey), 1);
+    }
+
     void layout_data() { addDeviceRows(); }
     void layout()
     {
@@ -167,8 +194,9 @@ private Q_SLOTS:
         const qreal half = size.height() / 2;
         COMPARE_FRAME(frameIn(screen->username(), panel), QRectF(0, 0, size.width(), half));
         COMPARE_FRAME(frameIn(screen->password(), panel), QRectF(0, half, size.width(), half));
-        auto *separator = find<View>(panel, "separator");
-        COMPARE_FRAME(frameIn(separator, panel), QRectF(0, half - 0.5, size.width(), 1));
+        auto *separator = find<HairlineView>(panel, "separator");
+        QVERIFY(separator);
+        COMPARE_FRAME(separator->lineFrame(), QRectF(0, half - 0.25, size.width(), 0.5));
         QCOMPARE(separator->backgroundColor(), kGrey);
 
         const struct

@@ -1,11 +1,13 @@
 #include "category/NSStringExtension.h"
 #include "support/BeijingTime.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QTest>
 #include <QTimeZone>
 
 #include <limits>
+#include <cmath>
 
 // Every time reads in the device zone Asia/Shanghai (UTC+8, no daylight saving) and the Chinese locale.
 // "Now" is Tuesday 15 December 2026, 10:00:00 in that zone.
@@ -167,6 +169,32 @@ private Q_SLOTS:
         const QSizeF wrapped = NSStringExtension::sizeWithFont(text, font, 300);
         QVERIFY(wrapped.width() <= 300);
         QVERIFY(wrapped.height() > unlimited.height() * 5);
+    }
+
+    // A word wider than the width wraps inside itself: the size keeps to the width and grows in height.
+    void sizeKeepsToTheWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("maxW");
+        QTest::newRow("40 digits at 100") << QStringLiteral("1234567890").repeated(4) << qreal(100);
+        QTest::newRow("address without blanks")
+            << "http://192.168.100.200:8080/4s/workorder/zjlist.json" << qreal(100);
+        QTest::newRow("Chinese address") << "广州市天河区天河北路233号中信广场大厦写字楼5801室" << qreal(120);
+        QTest::newRow("Latin words") << "Hello world" << qreal(60);
+        QTest::newRow("Latin words, wide limit") << "Hello world" << qreal(1000);
+    }
+    void sizeKeepsToTheWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, maxW);
+        QFont font;
+        font.setPixelSize(15);
+        const QFontMetricsF metrics(font);
+        const QSizeF size = NSStringExtension::sizeWithFont(text, font, maxW);
+        QVERIFY2(size.width() <= maxW, qPrintable(QString::number(size.width())));
+        // At least as many lines as the text's length needs at that width.
+        const qreal lines = std::ceil(metrics.horizontalAdvance(text) / maxW);
+        QVERIFY2(size.height() >= lines * metrics.height() - 1, qPrintable(QString::number(size.height())));
     }
 
     void timeWithDate_data()

@@ -6,6 +6,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/HairlineView.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/RefreshFooter.h"
@@ -96,8 +97,12 @@ class tst_OrderListViewController : public QObject
     // shown (unless told not to wait).
     Opened open(bool phone, bool waitForRows = true)
     {
+        return open(phone ? Device::phone() : Device::pad(), waitForRows);
+    }
+    Opened open(const Device::Profile &profile, bool waitForRows = true)
+    {
         Opened opened;
-        opened.app = std::make_unique<AppHarness>(phone ? Device::phone() : Device::pad());
+        opened.app = std::make_unique<AppHarness>(profile);
         opened.screen = ViewController::make<OrderListViewController>();
         opened.app->navigation()->pushViewController(opened.screen, false);
         if (waitForRows && !waitFor([&] {
@@ -203,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(cell->zhongbtn()->titleColor(), QColor(Qt::white));
         QCOMPARE(cell->zhongbtn()->backgroundColor(), QColor(Qt::black));
         QCOMPARE(Font::pointSize(cell->zhongbtn()->titleFont()), phone ? 14.0 : 17.0);
-        QCOMPARE(frameIn(cell->xian(), cell), QRectF(0, cell->height() - 1, W, 1));
+        QCOMPARE(cell->xian()->lineFrame(), QRectF(0, cell->height() - 0.5, W, 0.5)); // one pixel at scale 2
         QCOMPARE(cell->xian()->backgroundColor(), QColor(234, 234, 234));
         QVERIFY(!view->tableview()->emptyDataSetView()->isVisible());
         screenshot(screen, phone ? "order-list-phone" : "order-list-pad");
@@ -238,6 +243,25 @@ private Q_SLOTS:
         screenshot(opened.screen.get(), QStringLiteral("order-list-outside-text-%1")
                                             .arg(QTest::currentDataTag())
                                             .replace(QLatin1Char(' '), QLatin1Char('-')));
+    }
+
+    // The line under each row is one device pixel high on every screen scale, on the row's bottom edge.
+    void rowLineIsOnePixel_data() { addDeviceScaleRows(); }
+    void rowLineIsOnePixel()
+    {
+        QFETCH(bool, phone);
+        QFETCH(qreal, scale);
+        Device::Profile profile = phone ? Device::phone() : Device::pad();
+        profile.scale = scale;
+        Opened opened = open(profile);
+        OrderParentTableViewCell *cell = cellOf(opened.view(), 0);
+        QVERIFY(cell);
+        const qreal height = cell->height();
+        QCOMPARE(cell->xian()->lineFrame(), QRectF(0, height - 1 / scale, cell->width(), 1 / scale));
+        // Drawn as that screen shows it: the row's last row of device pixels, and only that, is grey.
+        const QColor grey(234, 234, 234);
+        QCOMPARE(pixelsInColumn(cell, scale, 2, height - 3, height, grey), 1);
+        QCOMPARE(pixelsInColumn(cell, scale, 2, height - 1 / scale, height, grey), 1);
     }
 
     void emptyState_data()

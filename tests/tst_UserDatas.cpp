@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <plist/plist.h>
@@ -75,14 +76,20 @@ int runChild(int argc, char *argv[])
     return 0;
 }
 
-// Runs a child with the steps; its printed lines.
+// Runs a child with the steps; its printed lines. The store writes no log: anything the child writes
+// to standard error comes last, as a line of its own that no test expects.
 QStringList child(const QStringList &steps)
 {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(kChildFlag)} + steps);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {QStringLiteral("child failed: ") + QString::fromUtf8(process.readAllStandardError())};
-    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QByteArray errors = process.readAllStandardError();
+    if (!errors.isEmpty())
+        lines << QStringLiteral("standard error: ") + QString::fromUtf8(errors);
+    return lines;
 }
 
 QString login(const QJsonObject &reply)
@@ -387,12 +394,11 @@ private Q_SLOTS:
         QCOMPARE(UserDatas::sharedMemory(), UserDatas::sharedMemory());
     }
 
-    // A write that cannot happen reports nothing and keeps the new values in memory.
+    // A write that cannot happen reports nothing, not even a log line, and keeps the new values in memory.
     void failedWriteKeepsValuesInMemory()
     {
         QVERIFY(QDir().mkpath(m_archive)); // a folder where the file should be
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("could not (write|replace) the account archive"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         UserDatas::sharedMemory()->saveLogin(QJsonObject{{"userid", 3}, {"username", "8003"}});
         QCOMPARE(shown(*UserDatas::sharedMemory()),
                  QStringLiteral("userid=integer:3|username=text:8003|realName=missing"));

@@ -11,6 +11,9 @@
 //   printf ''                 | enc $K -A    -> 4GIR1zg3exZTFZh5TY9doA==
 //   printf 'abcdefghijklmnop' | enc $K -A    -> 3WBHC5vJT8SZGgRsSqYq9TEgE3xyXv7+1vEum+C09vA=
 //   printf '\xff\xfe'         | enc $K -A    -> 7CV7g7EwsD8fYTkIk5rOpA==   (not UTF-8 once decrypted)
+//   printf '\xef\xbb\xbfabc'   | enc $K -A    -> VVy3MY7vQmm9Ql2rs+r2Ew==   (a byte-order mark, then "abc")
+//   printf '\xef\xbb\xbf'      | enc $K -A    -> PLQE/Bzf9pG3hE5diCIpug==
+//   printf '\xef\xbb\xbf\xef\xbb\xbf\xe7\xad\xbe' | enc $K -A -> anLfYat9Y3f36uA76Y3QTg==  (two marks, "签")
 //   printf '客户签名确认' | enc e5af86e7a08100000000000000000000 -A      # "密码"
 //     -> Zx0BtGmEeEwt3PrbM7eHJXN13JREDuUBuSHgSxZkNwk=
 //   printf 'hello' | enc 30313233343536373839616263646566 -A            # "0123456789abcdef"
@@ -65,6 +68,13 @@ private Q_SLOTS:
         QTest::newRow("empty password: zero key")
             << "hello" << QStringLiteral("") << "YDUny9eEl4V+w/0oAO5iNA==";
         QTest::newRow("five blocks, no line breaks") << kLongText << "padsign" << kLongCipher;
+        // A leading byte-order mark is a character of the text like any other.
+        QTest::newRow("leading byte-order mark") << QStringLiteral("\uFEFFabc") << "padsign"
+                                                 << "VVy3MY7vQmm9Ql2rs+r2Ew==";
+        QTest::newRow("byte-order mark alone") << QStringLiteral("\uFEFF") << "padsign"
+                                               << "PLQE/Bzf9pG3hE5diCIpug==";
+        QTest::newRow("two byte-order marks") << QStringLiteral("\uFEFF\uFEFF签") << "padsign"
+                                              << "anLfYat9Y3f36uA76Y3QTg==";
     }
     void knownAnswers()
     {

@@ -98,7 +98,9 @@ std::optional<QString> VQAESUtil::decrypt(const QString &cipherText, const QStri
     std::optional<QByteArray> plain = crypt(cipher, key.bytes, false);
     if (!plain)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte-order mark is a character of the text as it was encrypted.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(*plain);
     OPENSSL_cleanse(plain->data(), static_cast<size_t>(plain->size()));
     if (decoder.hasError())

@@ -8,6 +8,7 @@
 #include "platform/widgets/TextMeasure.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "platform/widgets/WrappingLabel.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -90,12 +91,17 @@ Toast begin(QSizeF cardSize, QPointF centre)
     return {cover, card};
 }
 
+// Laid out as it is measured, so that a message sized by its measure shows whole, also a long number
+// or an address without blanks.
 QLabel *messageLabel(const QString &text, qreal fontSize, QWidget *card)
 {
-    QLabel *label =
-        UILabelExtension::labelWithText(text, Font::systemFontOfSize(fontSize), kMessageGrey, card);
+    auto *label = new WrappingLabel(card);
+    label->setText(text);
+    label->setFont(Font::systemFontOfSize(fontSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kMessageGrey);
+    label->setPalette(palette);
     label->setObjectName(QStringLiteral("hudMessage"));
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;

@@ -11,6 +11,7 @@
 #include "platform/system/Device.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/HairlineView.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
@@ -78,7 +79,7 @@ void LoginViewController::viewDidLoad()
         setTextFieldLeftPadding(field, padding);
     }
 
-    m_separator = new View(m_panel);
+    m_separator = new HairlineView(m_panel);
     m_separator->setObjectName(QStringLiteral("separator"));
     m_separator->setBackgroundColor(kGrey234);
 
@@ -186,9 +187,8 @@ void LoginViewController::layoutSubviews()
     const qreal half = panel.height() / 2;
     m_username->setGeometry(QRectF(0, 0, panel.width(), half).toRect());
     m_password->setGeometry(QRectF(0, half, panel.width(), panel.height() - half).toRect());
-    // Widgets lie on whole points: the hairline is drawn one point high, centred.
-    const qreal line = qMax<qreal>(1.0, Screen::hairline());
-    m_separator->setGeometry(QRectF(0, half - line / 2, panel.width(), line).toRect());
+    const qreal line = Screen::hairline();
+    m_separator->setLineFrame(QRectF(0, half - line / 2, panel.width(), line));
 
     const qreal gap = Screen::height() * 15 / 667;
     m_nextbtn->setGeometry(

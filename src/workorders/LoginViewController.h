@@ -5,6 +5,7 @@
 class Button;
 class ImageView;
 class TextField;
+class HairlineView;
 class View;
 
 // The inspection login: staff number and password against the dealership server's inspection login;
@@ -45,7 +46,7 @@ private:
     Button *m_nextbtn = nullptr;
     ImageView *m_background = nullptr;
     View *m_panel = nullptr;
-    View *m_separator = nullptr;
+    HairlineView *m_separator = nullptr;
     Button *m_setbtn = nullptr;
     Button *m_backbtn = nullptr;
 };

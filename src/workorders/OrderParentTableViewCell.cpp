@@ -5,9 +5,9 @@
 #include "platform/system/Device.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/HairlineView.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
-#include "platform/widgets/View.h"
 
 #include <QLabel>
 
@@ -39,7 +39,7 @@ OrderParentTableViewCell::OrderParentTableViewCell(CellStyle style, const QStrin
     m_jintimelab = label(QStringLiteral("jintimelab"), plain);
     m_guwenlab = label(QStringLiteral("guwenlab"), plain);
 
-    m_xian = new View(this);
+    m_xian = new HairlineView(this);
     m_xian->setObjectName(QStringLiteral("xian"));
     m_xian->setBackgroundColor(kLineColor);
 
@@ -67,7 +67,6 @@ void OrderParentTableViewCell::layoutSubviews()
     const QRectF button(icon.left() - 15 - m.button.width(), (bounds.height() - m.button.height()) / 2,
                         m.button.width(), m.button.height());
     m_zhongbtn->setGeometry(button.toRect());
-    // Widgets lie on whole points: the one-pixel line is one point thick, on the bottom edge.
-    const qreal line = qMax<qreal>(1.0, Screen::hairline());
-    m_xian->setGeometry(QRectF(0, bounds.height() - line, bounds.width(), line).toRect());
+    const qreal line = Screen::hairline();
+    m_xian->setLineFrame(QRectF(0, bounds.height() - line, bounds.width(), line));
 }

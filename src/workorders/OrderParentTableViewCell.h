@@ -5,7 +5,7 @@
 class Button;
 class ImageView;
 class QLabel;
-class View;
+class HairlineView;
 
 // A row of the work-order list: plate number, work-order number, entry time and work groups on four
 // lines at the left, the black "终检" button and the "rightcell" arrow at the right, a one-pixel line
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] QLabel *weituolab() const { return m_weituolab; }
     [[nodiscard]] QLabel *jintimelab() const { return m_jintimelab; }
     [[nodiscard]] QLabel *guwenlab() const { return m_guwenlab; }
-    [[nodiscard]] View *xian() const { return m_xian; }
+    [[nodiscard]] HairlineView *xian() const { return m_xian; }
     [[nodiscard]] Button *zhongbtn() const { return m_zhongbtn; }
 
     // Sizes of one device's layout, already scaled to the screen.
@@ -49,6 +49,6 @@ private:
     QLabel *m_weituolab = nullptr;
     QLabel *m_jintimelab = nullptr;
     QLabel *m_guwenlab = nullptr;
-    View *m_xian = nullptr;
+    HairlineView *m_xian = nullptr;
     Button *m_zhongbtn = nullptr;
 };

@@ -5,13 +5,10 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QSaveFile>
 
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcAccount, "padsign.account")
 
 namespace {
 
@@ -90,11 +87,9 @@ std::shared_ptr<UserDatas> loadShared()
                 KeyedArchiver::unarchivedObject(file.readAll()))
             stored = UserDatas::initWithCoder(*object);
     }
-    if (!stored) {
-        // The next successful login replaces the file; until then nobody is signed in.
-        qCWarning(lcAccount) << "the account archive does not hold an account; starting without one";
+    // The next successful login replaces a file that holds no account; until then nobody is signed in.
+    if (!stored)
         return std::make_shared<UserDatas>();
-    }
     return std::make_shared<UserDatas>(*stored);
 }
 
@@ -175,15 +170,10 @@ bool UserDatas::save(const UserDatas &account) const
     // Flushed here, not by commit(): QSaveFile (Qt 6.4) ignores a write that fails while closing
     // and would put the cut-short file in place of the previous one.
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()) {
-        qCWarning(lcAccount) << "could not write the account archive:" << file.errorString();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        qCWarning(lcAccount) << "could not replace the account archive:" << file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit();
 }
 
 void UserDatas::saveLogin(const QJsonValue &responseData)

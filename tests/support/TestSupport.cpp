@@ -4,19 +4,24 @@
 #include "base/KQHUDTool.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "common/LZNavigationController.h"
-#include "platform/network/Reachability.h"
 #include "network/NetworkModel.h"
+#include "platform/network/Reachability.h"
 #include "platform/system/Application.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/Window.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFontMetricsF>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace TestSupport {
 
@@ -277,6 +282,16 @@ void addDeviceRows()
     QTest::newRow("phone") << true;
 }
 
+void addDeviceScaleRows()
+{
+    QTest::addColumn<bool>("phone");
+    QTest::addColumn<qreal>("scale");
+    for (const bool phone : {true, false}) {
+        for (const qreal scale : {1.0, 2.0, 3.0})
+            QTest::addRow("%s at scale %g", phone ? "phone" : "pad", scale) << phone << scale;
+    }
+}
+
 bool nearFrame(const QRectF &actual, const QRectF &expected, qreal tolerance)
 {
     return qAbs(actual.x() - expected.x()) <= tolerance && qAbs(actual.y() - expected.y()) <= tolerance &&
@@ -332,6 +347,63 @@ QString screenshot(QWidget *widget, const QString &name)
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->window()->grab().save(path);
     return path;
+}
+
+double ink(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            sum += 255 - qGray(line[x]);
+    }
+    return sum;
+}
+
+double writtenInk(const QString &text, const QFont &font, const QColor &color)
+{
+    const QFontMetricsF metrics(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qreal width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const qreal margin = metrics.height();
+    QImage image(QSizeF(width + 2 * margin, (lines.size() + 2) * margin * 2).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(color);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QPointF(margin, (i + 1) * margin * 2), lines.at(i));
+    painter.end();
+    return ink(image);
+}
+
+double drawnInk(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return ink(image);
+}
+
+int pixelsInColumn(QWidget *widget, qreal scale, qreal x, qreal top, qreal bottom, const QColor &color)
+{
+    QImage image((QSizeF(widget->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int column = int(x * scale);
+    int count = 0;
+    for (int y = std::max(0, int(top * scale)); y < std::min(image.height(), int(std::ceil(bottom * scale)));
+         ++y) {
+        const QColor pixel = image.pixelColor(column, y);
+        if (qAbs(pixel.red() - color.red()) <= 2 && qAbs(pixel.green() - color.green()) <= 2 &&
+            qAbs(pixel.blue() - color.blue()) <= 2)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace TestSupport

@@ -8,6 +8,9 @@
 #include "platform/widgets/ProgressHUD.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -102,6 +105,8 @@ void trackpadZoom(QWidget *widget, qreal magnification);
 
 // The rows "pad" and "phone" of a bool column "phone", for tests that run on both devices.
 void addDeviceRows();
+// The same with a qreal column "scale": each device at the screen scales 1, 2 and 3.
+void addDeviceScaleRows();
 
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
@@ -124,6 +129,19 @@ void quietUpdateCheck();
 
 // Grabs the widget's window to "<screenshot dir>/<name>.png"; returns the file's path.
 QString screenshot(QWidget *widget, const QString &name);
+
+// How much a text leaves on white: the darkness of the pixels, summed. A text shown whole leaves as
+// much ink as the text written out; one cut short leaves less.
+[[nodiscard]] double ink(const QImage &image);
+// The ink of the text written out in the font and colour, each of its own lines unbroken.
+[[nodiscard]] double writtenInk(const QString &text, const QFont &font, const QColor &color);
+// The ink of the widget and its children drawn on white without their backgrounds.
+[[nodiscard]] double drawnInk(QWidget *widget);
+
+// The widget drawn on white as a screen of the scale (device pixels per point) shows it; of the device
+// pixels in its column at x between top and bottom (all in points), how many have the colour.
+[[nodiscard]] int pixelsInColumn(QWidget *widget, qreal scale, qreal x, qreal top, qreal bottom,
+                                 const QColor &color);
 
 } // namespace TestSupport
 

@@ -7,7 +7,7 @@
 // or load a local file as an image. This one shows its text exactly as its characters; the rare caller
 // that composes markup sets the rich format itself and escapes every text it embeds.
 // Every label the application makes is one of these. Main thread.
-class Label final : public QLabel
+class Label : public QLabel
 {
     Q_OBJECT
 public:

@@ -164,9 +164,8 @@ void ViewProgressHUD::paintEvent(QPaintEvent *)
     }
     if (!m_text.isEmpty()) {
         painter.setPen(Qt::white);
-        painter.setFont(font());
-        painter.drawText(QRectF(box.left(), textTop, box.width(), textSize().height()),
-                         Qt::AlignHCenter | Qt::AlignTop, m_text);
+        drawMeasuredText(painter, QRectF(box.left(), textTop, box.width(), textSize().height()), m_text,
+                         font(), Qt::AlignHCenter | Qt::AlignTop);
     }
 }
 
