@@ -34,7 +34,10 @@ public:
     }
 
 private:
-    static void record(QtMsgType, const QMessageLogContext &, const QString &text) { messages().append(text); }
+    static void record(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        messages().append(text);
+    }
 
     QtMessageHandler m_previous;
 };
@@ -68,12 +71,12 @@ private Q_SLOTS:
              infoList("<key>UIBackgroundModes</key><array><string>audio</string><string>location</string>"
                       "</array>"),
              true},
-            {"other modes only", infoList("<key>UIBackgroundModes</key><array><string>audio</string></array>"),
-             false},
+            {"other modes only",
+             infoList("<key>UIBackgroundModes</key><array><string>audio</string></array>"), false},
             {"no modes", infoList("<key>UIBackgroundModes</key><array/>"), false},
             {"no UIBackgroundModes", infoList("<key>CFBundleName</key><string>padsign</string>"), false},
-            {"UIBackgroundModes not a list", infoList("<key>UIBackgroundModes</key><string>location</string>"),
-             false},
+            {"UIBackgroundModes not a list",
+             infoList("<key>UIBackgroundModes</key><string>location</string>"), false},
             {"no property list", QByteArray("location"), false},
         };
         for (const Case &c : cases) {
@@ -107,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QVariantMap list = InfoList::fromData(file.readAll());
         QVERIFY(list.contains(QStringLiteral("UIBackgroundModes")));
-        QVERIFY(!list.value(QStringLiteral("UIBackgroundModes")).toList().contains(QStringLiteral("location")));
+        QVERIFY(
+            !list.value(QStringLiteral("UIBackgroundModes")).toList().contains(QStringLiteral("location")));
         InfoList::setMain(list);
         LocationManager manager;
         manager.setAllowsBackgroundLocationUpdates(true);

@@ -22,7 +22,8 @@ private Q_SLOTS:
         ImageView view;
         view.setImage(shown);
         UIImageViewExtension::getImageWithURL(
-            &view, QUrl(QStringLiteral("http://127.0.0.1:%1/page.png").arg(server.serverPort())), placeholder);
+            &view, QUrl(QStringLiteral("http://127.0.0.1:%1/page.png").arg(server.serverPort())),
+            placeholder);
         QCOMPARE(view.image(), shown);
         QVERIFY(!server.waitForNewConnection(300));
         QCOMPARE(view.image(), shown);

@@ -11,7 +11,8 @@ namespace PropertyList {
 QString stringOf(plist_t node)
 {
     uint64_t length = 0;
-    const char *text = plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
+    const char *text =
+        plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
 }
 
