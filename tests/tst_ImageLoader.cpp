@@ -43,11 +43,13 @@ struct PageImage
     QByteArray etag = "\"v1\"";
     QByteArray cacheControl = "no-cache";
     int delayMs = 0;
+    bool hold = false; // until the test releases it
 
     HttpStandIn::Reply reply(const HttpStandIn::Request &request) const
     {
         HttpStandIn::Reply r;
         r.delayMs = delayMs;
+        r.hold = hold;
         r.headers = {{"ETag", etag},
                      {"Last-Modified", "Mon, 07 Dec 2026 10:00:00 GMT"},
                      {"Cache-Control", cacheControl}};
@@ -283,6 +285,36 @@ private Q_SLOTS:
         view.reset();
         QCOMPARE(m_loader->runningLoads(), 0);
         QTest::qWait(500);
+    }
+
+    // A view that goes away, or is given another address, frees its request at once, before the event
+    // loop comes round: a view re-addressed again and again holds one request, a view gone none.
+    void replacedRequestsAreFreedAtOnce_data()
+    {
+        QTest::addColumn<bool>("viewGoes");
+        QTest::newRow("view given other addresses") << false;
+        QTest::newRow("view gone") << true;
+    }
+    void replacedRequestsAreFreedAtOnce()
+    {
+        QFETCH(bool, viewGoes);
+        m_page->hold = true;
+        auto view = std::make_unique<ImageView>();
+        for (int i = 0; i < 50; ++i)
+            m_loader->setImage(view.get(), url(QStringLiteral("/doc/page1.png?copy=%1").arg(i)));
+        QCOMPARE(m_loader->heldRequests(), 1);
+        if (viewGoes) {
+            view.reset();
+            QCOMPARE(m_loader->heldRequests(), 0);
+            QCOMPARE(m_loader->runningLoads(), 0);
+            return;
+        }
+        // The last address is the one that shows.
+        QVERIFY(waitFor([&] { return m_server->heldCount() > 0; }));
+        m_page->hold = false;
+        m_server->releaseHeld();
+        QVERIFY(waitFor([&] { return shown(*view) == QColor(Qt::blue); }));
+        QVERIFY(waitFor([&] { return m_loader->heldRequests() == 0; }));
     }
 
     void clearDisk()

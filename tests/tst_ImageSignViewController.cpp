@@ -58,6 +58,7 @@ class tst_ImageSignViewController : public QObject
 private:
     HttpStandIn m_server;
     int m_delayMs = 0;
+    bool m_holdPages = false; // page images wait until the test releases them
 
     QJsonArray documents(QList<int> fileIds) const
     {
@@ -110,6 +111,7 @@ private Q_SLOTS:
                 "\"" + QByteArray::number(fileId) + "-" + QByteArray::number(pageNo) + "\"";
             HttpStandIn::Reply reply;
             reply.delayMs = m_delayMs;
+            reply.hold = m_holdPages;
             reply.headers = {{"ETag", etag},
                              {"Cache-Control", "no-cache"},
                              {"Last-Modified", "Mon, 07 Dec 2026 10:00:00 GMT"}};
@@ -125,7 +127,12 @@ private Q_SLOTS:
     void init()
     {
         m_delayMs = 0;
+        m_holdPages = false;
         m_server.clearRequests();
+    }
+    void cleanup()
+    {
+        m_server.releaseHeld();
     }
 
     void oneDocumentOfThreePages_data()
@@ -340,6 +347,27 @@ private Q_SLOTS:
         QCOMPARE(pagesOf(screen.get()).size(), pages);
         QTest::qWait(300);
         QCOMPARE(m_server.requestCount(), requests);
+    }
+
+    // A server repeating itself pushes the set again and again, faster than the screen returns to the
+    // event loop: the pages that go take their image requests with them at once, so the loader holds
+    // only the shown pages' requests however many refreshes came.
+    void refreshesInABurstHoldOnlyTheShownPages()
+    {
+        AppHarness app;
+        m_holdPages = true;
+        auto screen = pushScreen(app, documents({1}), QStringLiteral("read"));
+        QVERIFY(waitFor([&] { return m_server.heldCount() == 3; }));
+        for (int i = 0; i < 100; ++i)
+            NotificationCenter::defaultCenter().post(QStringLiteral("updateimageui"));
+        QCOMPARE(ImageLoader::shared().runningLoads(), 3);
+        QCOMPARE(ImageLoader::shared().heldRequests(), 3);
+        QCOMPARE(pagesOf(screen.get()).size(), 3);
+        // The pages shown are the ones whose images arrive.
+        m_holdPages = false;
+        m_server.releaseHeld();
+        QVERIFY(waitFor([&] { return allShown(screen.get()); }, 10000));
+        QCOMPARE(ImageLoader::shared().heldRequests(), 0);
     }
 
     void memoryWarningStopsLoads()

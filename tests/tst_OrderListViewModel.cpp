@@ -277,6 +277,62 @@ private Q_SLOTS:
         QCOMPARE(askedPages(), nextPages);
     }
 
+    // A refresh that fails leaves the list as it was: its rows, and the page they reached for the next
+    // load more. Load mores asked before it, or while it was under way, add nothing.
+    void failedRefresh_data()
+    {
+        QTest::addColumn<QString>("asked"); // when a load more was asked
+        QTest::newRow("no load more") << "none";
+        QTest::newRow("load more asked during it, answered after the failure") << "during, after";
+        QTest::newRow("load more asked during it, answered before the failure") << "during, before";
+        QTest::newRow("load more asked before it, answered after the failure") << "before, after";
+    }
+    void failedRefresh()
+    {
+        QFETCH(QString, asked);
+        m_server.replies().setWorkOrderCount(100);
+        QVERIFY(refresh());
+        QVERIFY(loadMore());
+        QVERIFY(loadMore());
+        QCOMPARE(ids(), expectedIds(0, 60));
+        m_server.clearRequests();
+        // The reply that comes second is held back until the first has been taken.
+        const bool pageFirst = asked == QLatin1String("during, before");
+        m_server.script(kListPath, [this, pageFirst](const HttpStandIn::Request &request) {
+            if (request.field(QStringLiteral("pageNo")) == QLatin1String("1")) {
+                const Reply refused = Reply::envelope(500, QStringLiteral("忙"));
+                return pageFirst ? refused.held() : refused;
+            }
+            const Reply page = m_server.replies().reply(request);
+            return pageFirst ? page : page.held();
+        });
+
+        Command *refreshing = m_model->refreshCommand();
+        Command *loadingMore = m_model->loadMoreCommand();
+        if (asked.startsWith(QLatin1String("before"))) {
+            QVERIFY(loadingMore->execute());
+            QVERIFY(waitFor([this] { return m_server.heldCount() == 1; }));
+        }
+        QVERIFY(refreshing->execute());
+        if (asked.startsWith(QLatin1String("during")))
+            QVERIFY(loadingMore->execute());
+        if (asked != QLatin1String("none")) {
+            Command *answeredFirst = pageFirst ? loadingMore : refreshing;
+            QVERIFY(waitFor([&] { return !answeredFirst->isExecuting() && m_server.heldCount() == 1; }));
+            m_server.releaseHeld();
+        }
+        QVERIFY(waitFor([&] { return !refreshing->isExecuting() && !loadingMore->isExecuting(); }));
+        QCOMPARE(m_refreshValues.last(), QVariant(2));
+        QCOMPARE(ids(), expectedIds(0, 60));
+        QCOMPARE(m_model->pageNo(), 3);
+
+        m_server.clearScripts();
+        m_server.clearRequests();
+        QVERIFY(loadMore());
+        QCOMPARE(askedPages(), QStringList{"4"});
+        QCOMPARE(ids(), expectedIds(0, 80));
+    }
+
     void confirm_data()
     {
         QTest::addColumn<QString>("input"); // "row N", "record N", "empty record"

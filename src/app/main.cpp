@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "base/KQHUDTool.h"
+#include "category/CLLocationManagerZeq.h"
 #include "category/UIFontZeqRuntimeFont.h"
 #include "platform/system/Application.h"
 #include "platform/system/Device.h"
@@ -11,6 +12,8 @@
 int main(int argc, char *argv[])
 {
     Application::prepare();
+    // Before the application starts, as the platform loads the class.
+    CLLocationManagerZeq::load();
     QApplication app(argc, argv);
     Device::setProfile(Device::fromArguments(QApplication::arguments()));
 

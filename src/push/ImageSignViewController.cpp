@@ -78,11 +78,10 @@ void ImageSignViewController::showNoDocument()
 void ImageSignViewController::createAllEmptyPagesForScrollView()
 {
     ScrollView *pages = scroll();
-    for (QWidget *page : pages->subviews()) {
-        page->hide();
-        page->setParent(nullptr);
-        page->deleteLater();
-    }
+    // Deleted at once, and their image requests with them: refreshes may come faster than the event
+    // loop comes round.
+    const QList<QWidget *> gone = pages->subviews();
+    qDeleteAll(gone);
     const qreal width = Screen::width();
     const qreal height = Screen::height();
     pages->setContentSize(QSizeF(width, height * m_array.size()));

@@ -90,13 +90,15 @@ QVariantMap OrderListViewModel::listForm() const
 void OrderListViewModel::getdata(const QVariantMap &form, const CommandSubscriber &scriber)
 {
     const int page = form.value(QStringLiteral("pageNo")).toInt();
+    // Only a refresh asks for page 1 while its generation waits for that page.
+    const bool refresh = page == 1 && !m_refreshAnswered;
     const int generation = m_generation;
     // The callbacks hold the view model weakly: a reply after the screen went does nothing.
     const QPointer<OrderListViewModel> self(this);
 
-    auto failed = [self, page, generation, scriber] {
-        if (self && page == 1 && generation == self->m_generation)
-            self->m_refreshAnswered = true;
+    auto failed = [self, refresh, generation, scriber] {
+        if (self && refresh)
+            self->refreshFailed(generation);
         scriber.sendNext(kFailed);
         scriber.sendCompleted();
     };
@@ -106,10 +108,10 @@ void OrderListViewModel::getdata(const QVariantMap &form, const CommandSubscribe
         return;
     }
 
-    auto finished = [self, page, generation, scriber](const QJsonValue &result,
-                                                      const NetworkModel::Dictionary &) {
+    auto finished = [self, page, refresh, generation, scriber](const QJsonValue &result,
+                                                               const NetworkModel::Dictionary &) {
         if (self)
-            self->takePage(result, page, generation);
+            self->takePage(result, page, refresh, generation);
         scriber.sendNext(kLoaded);
         scriber.sendCompleted();
     };
@@ -118,11 +120,22 @@ void OrderListViewModel::getdata(const QVariantMap &form, const CommandSubscribe
         [failed](qint64, const QString &, const NetworkModel::Dictionary &) { failed(); });
 }
 
-void OrderListViewModel::takePage(const QJsonValue &result, int page, int generation)
+void OrderListViewModel::refreshFailed(int generation)
+{
+    if (generation != m_generation)
+        return;
+    // The rows stay, and so does the page they reached. Load mores asked while the refresh was under
+    // way counted from its page 1: their replies would append to rows they do not follow.
+    ++m_generation;
+    m_refreshAnswered = true;
+    m_pageNo = m_pageReached;
+}
+
+void OrderListViewModel::takePage(const QJsonValue &result, int page, bool refresh, int generation)
 {
     if (generation != m_generation)
         return; // a refresh started since: these rows belong to a list that is gone
-    if (page == 1) {
+    if (refresh) {
         m_refreshAnswered = true;
         m_orderModelarry.clear();
     } else if (!m_refreshAnswered) {
@@ -132,6 +145,7 @@ void OrderListViewModel::takePage(const QJsonValue &result, int page, int genera
             m_pageNo = page - 1;
         return;
     }
+    m_pageReached = page;
     const QJsonValue records =
         result.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("records"));
     for (const QJsonValue &record : records.toArray()) {

@@ -24,7 +24,9 @@ class Subject;
 // rows; a load-more reply is appended only when no refresh started since it was sent and the refresh
 // of its generation has already been answered; otherwise its rows are dropped (and, if the refresh was
 // still under way, the page is asked again by the next load more), so rows are never duplicated or
-// mixed from two generations.
+// mixed from two generations. A refresh that fails keeps the rows and the page they reached (the next
+// load more asks for the page after them) and ends its generation: load mores asked while it was under
+// way add nothing.
 // Main thread.
 class OrderListViewModel final : public KQViewModel
 {
@@ -53,7 +55,8 @@ private:
     [[nodiscard]] QVariantMap listForm() const;
     void confirm(const QVariant &input, const CommandSubscriber &scriber);
     // Puts the rows of a successful list reply in place (or drops them, see above).
-    void takePage(const QJsonValue &result, int page, int generation);
+    void takePage(const QJsonValue &result, int page, bool refresh, int generation);
+    void refreshFailed(int generation);
 
     QList<OrderModel> m_orderModelarry;
     QPointer<Command> m_refreshCommand; // children of this view model, made on first use
@@ -63,6 +66,7 @@ private:
     int m_pageNo = 0;
     int m_pageSize = 0;
 
-    int m_generation = 0;          // advanced by every refresh
+    int m_generation = 0;          // advanced by every refresh, and again when one fails
     bool m_refreshAnswered = true; // whether the current generation's page 1 has been answered
+    int m_pageReached = 0;         // the last page whose rows are in the list
 };

@@ -19,6 +19,7 @@ void WorkOrderServer::reset()
     http.replies().setWorkOrderCount(45);
     http.replies().failListRequests(0);
     http.replies().setListDelay(0);
+    http.releaseHeld(); // to a previous test's client, gone by now
 }
 
 QStringList WorkOrderServer::askedPages() const

@@ -19,7 +19,7 @@ public:
 
     // Listens on the address and stores it as the server address; false when it cannot listen.
     [[nodiscard]] bool start(const QString &address);
-    // No scripts, no recorded requests, 45 waiting orders answered at once.
+    // No scripts, no recorded requests, no replies held back, 45 waiting orders answered at once.
     void reset();
     // "pageNo" of every list request so far, in order.
     [[nodiscard]] QStringList askedPages() const;

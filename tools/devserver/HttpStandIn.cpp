@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,13 @@ HttpStandIn::Reply HttpStandIn::Reply::delayed(int ms) const
 {
     Reply copy = *this;
     copy.delayMs = ms;
+    return copy;
+}
+
+HttpStandIn::Reply HttpStandIn::Reply::held() const
+{
+    Reply copy = *this;
+    copy.hold = true;
     return copy;
 }
 
@@ -248,7 +256,7 @@ void HttpStandIn::handle(const QHttpServerRequest &serverRequest, QHttpServerRes
     // its connection is still open: a client may hang up during a delay.
     QPointer<QTcpSocket> socket = responder.socket();
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QTimer::singleShot(std::max(reply.delayMs, 0), socket, [socket, pending, reply] {
+    auto send = [socket, pending, reply] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             return;
         if (reply.drop) {
@@ -267,7 +275,23 @@ void HttpStandIn::handle(const QHttpServerRequest &serverRequest, QHttpServerRes
             pending->writeHeader("Content-Type", "application/json;charset=UTF-8");
         pending->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         pending->writeBody(reply.body);
-    });
+    };
+    if (reply.hold)
+        m_held.append(std::move(send));
+    else
+        QTimer::singleShot(std::max(reply.delayMs, 0), socket, std::move(send));
+}
+
+int HttpStandIn::heldCount() const
+{
+    return int(m_held.size());
+}
+
+void HttpStandIn::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
 }
 
 HttpStandIn::Reply HttpStandIn::replyFor(const Request &request)

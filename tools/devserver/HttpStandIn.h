@@ -68,6 +68,7 @@ public:
         QByteArray body;
         int delayMs = 0;   // the reply leaves this long after the request arrived
         bool drop = false; // close the connection instead of answering
+        bool hold = false; // kept back, whatever its delay, until releaseHeld()
 
         [[nodiscard]] static Reply json(const QJsonValue &value, int status = 200);
         [[nodiscard]] static Reply raw(const QByteArray &body, const QByteArray &contentType,
@@ -76,6 +77,8 @@ public:
         [[nodiscard]] static Reply envelope(int code, const QString &msg, const QJsonObject &extra = {});
         [[nodiscard]] static Reply dropped();
         [[nodiscard]] Reply delayed(int ms) const;
+        // A test decides when this reply leaves: the order of replies then depends on no timing.
+        [[nodiscard]] Reply held() const;
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -108,6 +111,11 @@ public:
     // The built-in replies: accounts, work orders, documents, the version file.
     [[nodiscard]] DealershipReplies &replies();
 
+    // Replies kept back by Reply::held() and not released yet.
+    [[nodiscard]] int heldCount() const;
+    // Sends every reply kept back so far, in the order their requests arrived.
+    void releaseHeld();
+
     // Requests in the order they arrived.
     [[nodiscard]] QList<Request> requests() const;
     [[nodiscard]] QList<Request> requests(const QString &path) const;
@@ -126,5 +134,6 @@ private:
     QString m_error;
     QList<QPair<QString, Handler>> m_scripts;
     QList<Request> m_requests;
+    QList<std::function<void()>> m_held; // each sends one kept-back reply
     std::unique_ptr<DealershipReplies> m_replies;
 };

@@ -36,6 +36,11 @@ ImageLoader::~ImageLoader()
     cancelAll();
 }
 
+int ImageLoader::heldRequests() const
+{
+    return int(m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).size());
+}
+
 QString ImageLoader::cacheDirectory() const
 {
     return m_cache->cacheDirectory();
@@ -132,9 +137,11 @@ void ImageLoader::forget(ImageView *view)
     const Load load = m_loads.take(view);
     disconnect(load.viewGone);
     if (load.reply && load.reply->isRunning()) {
+        // Freed now, not from the event loop: views replaced faster than the loop comes round (a
+        // burst of refreshes) would otherwise leave their requests piling up until it does.
         load.reply->disconnect(this);
         load.reply->abort();
-        load.reply->deleteLater();
+        delete load.reply.data();
     }
 }
 

@@ -47,6 +47,8 @@ public:
     void clearDisk();
 
     [[nodiscard]] int runningLoads() const { return int(m_loads.size()); }
+    // Network requests this loader still holds: running, or finished and not yet freed.
+    [[nodiscard]] int heldRequests() const;
     [[nodiscard]] QString cacheDirectory() const;
 
 private:

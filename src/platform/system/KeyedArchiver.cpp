@@ -1,6 +1,6 @@
 #include "platform/system/KeyedArchiver.h"
 
-#include <plist/plist.h>
+#include "platform/system/PropertyList.h"
 
 #include <limits>
 #include <memory>
@@ -10,11 +10,9 @@ namespace {
 constexpr quint64 kArchiveVersion = 100000;
 const char *const kArchiverName = "NSKeyedArchiver";
 
-struct PlistFree
-{
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Plist = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
+using Plist = PropertyList::Node;
+using PropertyList::scalarOf;
+using PropertyList::stringOf;
 
 bool isText(const QVariant &value)
 {
@@ -55,13 +53,6 @@ plist_t nodeFor(const QVariant &value)
     return nullptr;
 }
 
-QString stringOf(plist_t node)
-{
-    uint64_t length = 0;
-    const char *text = plist_get_string_ptr(node, &length);
-    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
-}
-
 std::optional<quint64> uidOf(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_UID)
@@ -69,32 +60,6 @@ std::optional<quint64> uidOf(plist_t node)
     uint64_t uid = 0;
     plist_get_uid_val(node, &uid);
     return uid;
-}
-
-// The scalar a node holds, or an invalid QVariant.
-QVariant scalarOf(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
-        return stringOf(node);
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return qint64(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value != 0;
-    }
-    default:
-        return {};
-    }
 }
 
 class Reader

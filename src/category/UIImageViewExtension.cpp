@@ -1,0 +1,3 @@
+#include "category/UIImageViewExtension.h"
+
+void UIImageViewExtension::getImageWithURL(ImageView *, const QUrl &, const QImage &) {}
