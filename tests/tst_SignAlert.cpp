@@ -72,12 +72,15 @@ struct Signing
 
     [[nodiscard]] SignatureView *pad() const { return dialog->signview(); }
     void press(const QString &title) const { tap(buttonTitled(dialog, title)); }
-    // A slow horizontal stroke across the middle of the pad, from 10 % to 90 % of its width.
+    // A slow horizontal stroke across the middle of the pad, from 10 % to 90 % of its width, at half a
+    // point per millisecond on every device (the events' times say so): a solid line of a hand's pace.
     void strokeAcross() const
     {
         const QSizeF size(pad()->size());
-        drag(pad(), QPointF(size.width() * 0.1, size.height() / 2),
-             QPointF(size.width() * 0.9, size.height() / 2), 16, 30);
+        const QPointF from(size.width() * 0.1, size.height() / 2);
+        const QPointF to(size.width() * 0.9, size.height() / 2);
+        const int steps = 16;
+        drag(pad(), from, to, steps, qRound(QLineF(from, to).length() / steps / 0.5));
     }
     [[nodiscard]] bool open() const
     {
