@@ -70,11 +70,12 @@ private Q_SLOTS:
                 ++coveredTaps;
             }
         };
+        const QObject checks; // ends the checks with the test, should it stop early
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(HudTool::kMessageDelayMs / 2, Qt::PreciseTimer, tapWhileCovered);
+        QTimer::singleShot(HudTool::kMessageDelayMs / 2, Qt::PreciseTimer, &checks, tapWhileCovered);
         HudTool::showMessage(QStringLiteral("保存成功"));
-        QTimer::singleShot(HudTool::kMessageDelayMs, Qt::PreciseTimer, tapWhileCovered); // fading
+        QTimer::singleShot(HudTool::kMessageDelayMs, Qt::PreciseTimer, &checks, tapWhileCovered); // fading
         QCOMPARE(covers(app.window()).size(), 1);
         // The window itself stays enabled: the cover is what takes the taps.
         QVERIFY(app.window()->isEnabled());
@@ -237,7 +238,9 @@ private Q_SLOTS:
         clock.start();
         // Due before the toast's own timer, so it runs first however late (see above).
         int cardsLate = -1;
-        QTimer::singleShot(2700, Qt::PreciseTimer, [&] { cardsLate = int(cards(app.window()).size()); });
+        const QObject checks; // ends the check with the test, should it stop early
+        QTimer::singleShot(2700, Qt::PreciseTimer, &checks,
+                           [&] { cardsLate = int(cards(app.window()).size()); });
         HudTool::showGreenMessage(QStringLiteral("完成"));
         QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 10000));
         QCOMPARE(cardsLate, 1); // a plain toast would be gone by then

@@ -96,10 +96,11 @@ private Q_SLOTS:
         // after it and due after its end sees it gone.
         int stillShowing = -1;
         int gone = -1;
-        QTimer::singleShot(stillShowingAtMs, Qt::PreciseTimer, [&] { stillShowing = hudVisible(); });
+        const QObject checks; // ends the checks with the test, should it stop early
+        QTimer::singleShot(stillShowingAtMs, Qt::PreciseTimer, &checks, [&] { stillShowing = hudVisible(); });
         call(kind + QLatin1Char(':') + QString(length, QLatin1Char('m')));
         QVERIFY(hudVisible());
-        QTimer::singleShot(goneByMs, Qt::PreciseTimer, [&] { gone = !hudVisible(); });
+        QTimer::singleShot(goneByMs, Qt::PreciseTimer, &checks, [&] { gone = !hudVisible(); });
         QVERIFY(waitFor([&] { return gone != -1; }, goneByMs + 10000));
         QCOMPARE(stillShowing, 1);
         QCOMPARE(gone, 1);

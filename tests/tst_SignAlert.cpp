@@ -1,12 +1,13 @@
+#include "platform/input/KeyboardNotifications.h"
+#include "platform/input/SignatureView.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/ImageView.h"
-#include "platform/input/KeyboardNotifications.h"
-#include "platform/system/NotificationCenter.h"
-#include "platform/input/SignatureView.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 #include "push/SignAlert.h"
+#include "support/FrameClock.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetricsF>
@@ -404,6 +405,8 @@ private Q_SLOTS:
     void completionAfterDismissOnce()
     {
         QFETCH(bool, animated);
+        // Frame by frame: a busy machine slows the fade, never skips past the state checked on the way.
+        const FrameClock frames;
         AppHarness app;
         Signing signing(animated, false);
         QPointer<SignAlert> dialog = signing.dialog;

@@ -116,7 +116,8 @@ private Q_SLOTS:
         QFETCH(int, secondsAgo);
         QFETCH(bool, inTime);
         const QDateTime fixed = utc("2026-12-14T01:30:00Z");
-        QCOMPARE(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger(fixed) - secondsAgo, fixed), inTime);
+        QCOMPARE(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger(fixed) - secondsAgo, fixed),
+                 inTime);
         // Today, read once: the time stamp and the check see the same instant.
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger(now) - secondsAgo, now), inTime);
