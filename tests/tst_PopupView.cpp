@@ -172,6 +172,8 @@ private Q_SLOTS:
 
     void keyboardMovesTheCard()
     {
+        // Frame by frame: a busy machine slows the move, never skips past the state checked on the way.
+        const FrameClock frames;
         AppHarness app;
         auto *dialog = KQView::init<SampleDialog>();
         dialog->show();
@@ -183,11 +185,10 @@ private Q_SLOTS:
         postKeyboard(UIKeyboardWillShowNotification, 500);
         QTest::qWait(100);
         QVERIFY2(card->y() < 462 && card->y() > 1024 - 500 - 100 - 20, "moves over 0.2 s");
-        QVERIFY(
-            waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }, 1000));
+        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }));
 
         postKeyboard(UIKeyboardWillHideNotification, 500);
-        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 462, 200, 100); }, 1000));
+        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 462, 200, 100); }));
 
         postKeyboard(UIKeyboardWillShowNotification, 300);
         QTest::qWait(300);
