@@ -4,6 +4,7 @@
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 #include "push/BindAlert.h"
+#include "support/FrameClock.h"
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 
@@ -255,6 +256,8 @@ private Q_SLOTS:
 
     void cancelClosesWithoutBlocks()
     {
+        // Frame by frame: a busy machine slows the fade, never skips past the state checked on the way.
+        const FrameClock frames;
         AppHarness app;
         Calls calls;
         QPointer<BindAlert> dialog = showDialog(calls, true);

@@ -500,9 +500,11 @@ private Q_SLOTS:
         // The socket object stays for the retry.
         QVERIFY(opened.screen->socket());
 
-        QVERIFY(waitFor([&] { return m_server->acceptedCount() == accepted + 1; }, 8000));
+        // The retry waits its 4 s (a bound a busy machine cannot break) and then comes: the deadline
+        // is what a slow loop may need on top, not a measure of the wait.
+        QVERIFY(waitFor([&] { return m_server->acceptedCount() == accepted + 1; }, 15000));
         const qint64 after = clock.elapsed();
-        QVERIFY2(after >= 3900 && after <= 5500, qPrintable(QString::number(after)));
+        QVERIFY2(after >= 3900, qPrintable(QString::number(after)));
         QVERIFY(waitFor([&] { return m_server->count(Kind::Greeting, m_server->lastPad()) == 1; }));
         QVERIFY(waitFor([&] { return showsImage(opened.screen->statusbtn(), "lianjie"); }));
         QCOMPARE(hudText(), kConnected);

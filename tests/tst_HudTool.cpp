@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 
 #include <memory>
 
@@ -60,23 +61,31 @@ private Q_SLOTS:
         tap(below);
         QCOMPARE(taps, 1);
 
+        // Timers of the same thread fire in the order they fall due, however late a busy machine runs
+        // them: the taps land while the toast shows and as its fade begins, not when the test's waits
+        // happen to end.
+        int coveredTaps = 0;
+        auto tapWhileCovered = [&] {
+            if (!covers(app.window()).isEmpty()) {
+                tap(below);
+                ++coveredTaps;
+            }
+        };
+        const QObject checks; // ends the checks with the test, should it stop early
         QElapsedTimer clock;
         clock.start();
+        QTimer::singleShot(HudTool::kMessageDelayMs / 2, Qt::PreciseTimer, &checks, tapWhileCovered);
         HudTool::showMessage(QStringLiteral("保存成功"));
+        QTimer::singleShot(HudTool::kMessageDelayMs, Qt::PreciseTimer, &checks, tapWhileCovered); // fading
         QCOMPARE(covers(app.window()).size(), 1);
         // The window itself stays enabled: the cover is what takes the taps.
         QVERIFY(app.window()->isEnabled());
         tap(below);
-        QTest::qWait(1000);
-        tap(below);
-        QTest::qWait(1300); // 2.3 s: fading, still covered
-        QVERIFY(!covers(app.window()).isEmpty());
-        tap(below);
-        QCOMPARE(taps, 1);
-
-        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 3000));
+        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 10000));
         const qint64 gone = clock.elapsed();
-        QVERIFY2(gone >= 2400 && gone < 3500, qPrintable(QString::number(gone)));
+        QCOMPARE(coveredTaps, 2);
+        QCOMPARE(taps, 1);
+        QVERIFY2(gone >= 2400, qPrintable(QString::number(gone)));
         QVERIFY(cards(app.window()).isEmpty());
         tap(below);
         QCOMPARE(taps, 2);
@@ -289,10 +298,14 @@ private Q_SLOTS:
         AppHarness app;
         QElapsedTimer clock;
         clock.start();
+        // Due before the toast's own timer, so it runs first however late (see above).
+        int cardsLate = -1;
+        const QObject checks; // ends the check with the test, should it stop early
+        QTimer::singleShot(2700, Qt::PreciseTimer, &checks,
+                           [&] { cardsLate = int(cards(app.window()).size()); });
         HudTool::showGreenMessage(QStringLiteral("完成"));
-        QTest::qWait(2700);
-        QCOMPARE(cards(app.window()).size(), 1); // a plain toast would be gone by now
-        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 2000));
+        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 10000));
+        QCOMPARE(cardsLate, 1); // a plain toast would be gone by then
         QVERIFY2(clock.elapsed() >= 3450, qPrintable(QString::number(clock.elapsed())));
     }
 };

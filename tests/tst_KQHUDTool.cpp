@@ -9,9 +9,9 @@
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QPointingDevice>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <thread>
 
@@ -93,13 +93,19 @@ private Q_SLOTS:
         QFETCH(int, stillShowingAtMs);
         QFETCH(int, goneByMs);
         AppHarness app;
-        QElapsedTimer clock;
-        clock.start();
+        // Timers of the same thread fire in the order they fall due, however late a busy machine
+        // runs them: one started before the toast and due before its end sees it showing, one started
+        // after it and due after its end sees it gone.
+        int stillShowing = -1;
+        int gone = -1;
+        const QObject checks; // ends the checks with the test, should it stop early
+        QTimer::singleShot(stillShowingAtMs, Qt::PreciseTimer, &checks, [&] { stillShowing = hudVisible(); });
         call(kind + QLatin1Char(':') + QString(length, QLatin1Char('m')));
         QVERIFY(hudVisible());
-        QTest::qWait(stillShowingAtMs - int(clock.elapsed()));
-        QVERIFY(hudVisible());
-        QVERIFY(waitFor([] { return !hudVisible(); }, goneByMs - int(clock.elapsed())));
+        QTimer::singleShot(goneByMs, Qt::PreciseTimer, &checks, [&] { gone = !hudVisible(); });
+        QVERIFY(waitFor([&] { return gone != -1; }, goneByMs + 10000));
+        QCOMPARE(stillShowing, 1);
+        QCOMPARE(gone, 1);
         QCOMPARE(hudForm(), Form::None);
     }
 

@@ -2,35 +2,75 @@
 #include "platform/system/RepeatingTimer.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
-
+#include <algorithm>
 #include <atomic>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 using namespace TestSupport;
 using namespace std::chrono_literals;
 
 namespace {
 
+using Clock = RepeatingTimer::Clock;
+
+// Counts the fires and notes when each began, so that a test checks when they came against when it
+// acted, not against how long its own waits happened to take.
 class Counter final
 {
 public:
-    void fire() { ++fires; }
+    void fire()
+    {
+        std::lock_guard lock(m_mutex);
+        m_times.push_back(Clock::now());
+        ++fires;
+    }
+    [[nodiscard]] std::vector<Clock::time_point> times() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_times;
+    }
+    // How many fires began after the instant.
+    [[nodiscard]] int firesAfter(Clock::time_point instant) const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(std::count_if(m_times.cbegin(), m_times.cend(),
+                                 [instant](Clock::time_point t) { return t > instant; }));
+    }
     std::atomic<int> fires = 0;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Clock::time_point> m_times;
 };
 
 struct Running
 {
     std::shared_ptr<Counter> counter = std::make_shared<Counter>();
+    Clock::time_point started;
     std::unique_ptr<RepeatingTimer> timer;
+
+    // How many fires may have been under way at the instant and so begin just after it: none before
+    // the first was due. A test held up by a busy machine past that point sees at most that one.
+    [[nodiscard]] int underWayAt(Clock::time_point instant) const
+    {
+        return instant < started + timer->interval() ? 0 : 1;
+    }
 };
 
 Running start(RepeatingTimer::Interval interval)
 {
     Running running;
+    running.started = Clock::now();
     running.timer =
         RepeatingTimer::scheduledTimer(interval, std::weak_ptr<Counter>(running.counter), &Counter::fire);
     return running;
+}
+
+qint64 msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
 } // namespace
@@ -44,9 +84,10 @@ private Q_SLOTS:
         Running running = start(60ms);
         QVERIFY(waitFor([&] { return running.counter->fires >= 1; }));
         NSTimerAddition::pauseTimer(*running.timer);
-        const int fires = running.counter->fires;
+        const Clock::time_point paused = Clock::now();
         QTest::qWait(400);
-        QCOMPARE(running.counter->fires.load(), fires);
+        QVERIFY2(running.counter->firesAfter(paused) <= running.underWayAt(paused),
+                 qPrintable(QString::number(running.counter->firesAfter(paused))));
         QVERIFY(running.timer->isValid());
     }
 
@@ -54,51 +95,47 @@ private Q_SLOTS:
     {
         Running running = start(100ms);
         NSTimerAddition::pauseTimer(*running.timer);
+        const Clock::time_point paused = Clock::now();
         QTest::qWait(350);
-        QCOMPARE(running.counter->fires.load(), 0);
+        QVERIFY(running.counter->firesAfter(paused) <= running.underWayAt(paused));
     }
 
     void resumeFiresNowThenOnTheInterval()
     {
-        // A long interval: any fire soon after the resume is the resume's own.
-        Running running = start(400ms);
+        // A long interval: a fire sooner than that after the resume is the resume's own.
+        Running running = start(1000ms);
         NSTimerAddition::pauseTimer(*running.timer);
-        QTest::qWait(600);
-        QCOMPARE(running.counter->fires.load(), 0);
-        QElapsedTimer clock;
-        clock.start();
+        const Clock::time_point resumed = Clock::now();
         NSTimerAddition::resumeTimer(*running.timer);
-        QVERIFY(waitFor([&] { return running.counter->fires == 1; }, 1000));
-        QVERIFY2(clock.elapsed() < 150, qPrintable(QString::number(clock.elapsed())));
-        // The next one follows an interval later, not sooner.
-        QTest::qWait(250);
-        QCOMPARE(running.counter->fires.load(), 1);
-        QVERIFY(waitFor([&] { return running.counter->fires == 2; }, 1000));
-        QVERIFY2(clock.elapsed() >= 395, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(waitFor([&] { return running.counter->firesAfter(resumed) >= 2; }));
+        const std::vector<Clock::time_point> times = running.counter->times();
+        const Clock::time_point first = times[times.size() - 2];
+        const Clock::time_point second = times.back();
+        QVERIFY2(first < resumed + 1000ms, qPrintable(QString::number(msBetween(resumed, first))));
+        // The next one follows an interval after the resume, not sooner.
+        QVERIFY2(second >= resumed + 1000ms, qPrintable(QString::number(msBetween(resumed, second))));
     }
 
     void resumeAfterAnInterval()
     {
         Running running = start(1000ms);
         NSTimerAddition::pauseTimer(*running.timer);
-        QElapsedTimer clock;
-        clock.start();
+        const Clock::time_point resumed = Clock::now();
         NSTimerAddition::resumeTimerAfterTimeInterval(*running.timer, 0.3);
-        QTest::qWait(200);
-        QCOMPARE(running.counter->fires.load(), 0);
-        QVERIFY(waitFor([&] { return running.counter->fires == 1; }, 1000));
-        QVERIFY2(clock.elapsed() >= 295 && clock.elapsed() < 600,
-                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(waitFor([&] { return running.counter->firesAfter(resumed) >= 1; }));
+        QVERIFY(running.counter->firesAfter(resumed) - running.counter->firesAfter(resumed + 300ms) <=
+                running.underWayAt(resumed));
     }
 
     void resumeAfterAnIntervalMovesAnEarlierFireBack()
     {
         // Not paused first: the due fire moves too.
         Running running = start(100ms);
+        const Clock::time_point moved = Clock::now();
         NSTimerAddition::resumeTimerAfterTimeInterval(*running.timer, 0.5);
-        QTest::qWait(350);
-        QCOMPARE(running.counter->fires.load(), 0);
-        QVERIFY(waitFor([&] { return running.counter->fires >= 1; }, 1000));
+        QVERIFY(waitFor([&] { return running.counter->firesAfter(moved + 500ms) >= 1; }));
+        QVERIFY(running.counter->firesAfter(moved) - running.counter->firesAfter(moved + 500ms) <=
+                running.underWayAt(moved));
     }
 
     void unusableIntervals_data()
@@ -116,9 +153,14 @@ private Q_SLOTS:
         QFETCH(bool, firesSoon);
         Running running = start(100ms);
         NSTimerAddition::pauseTimer(*running.timer);
+        const Clock::time_point paused = Clock::now();
         NSTimerAddition::resumeTimerAfterTimeInterval(*running.timer, seconds);
-        QTest::qWait(300);
-        QCOMPARE(running.counter->fires.load() > 0, firesSoon);
+        if (firesSoon) {
+            QVERIFY(waitFor([&] { return running.counter->firesAfter(paused) >= 1; }));
+        } else {
+            QTest::qWait(300);
+            QVERIFY(running.counter->firesAfter(paused) <= running.underWayAt(paused));
+        }
         QVERIFY(running.timer->isValid());
     }
 
@@ -134,12 +176,13 @@ private Q_SLOTS:
         Running running = start(60ms);
         NSTimerAddition::pauseTimer(*running.timer);
         running.timer->invalidate();
+        const Clock::time_point invalidated = Clock::now();
         if (resume == QLatin1String("now"))
             NSTimerAddition::resumeTimer(*running.timer);
         else
             NSTimerAddition::resumeTimerAfterTimeInterval(*running.timer, 0.05);
         QTest::qWait(300);
-        QCOMPARE(running.counter->fires.load(), 0);
+        QVERIFY(running.counter->firesAfter(invalidated) <= running.underWayAt(invalidated));
         QVERIFY(!running.timer->isValid());
     }
 

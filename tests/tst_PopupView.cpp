@@ -10,6 +10,7 @@
 #include "platform/widgets/Window.h"
 #include "push/BindAlert.h"
 #include "push/SignAlert.h"
+#include "support/FrameClock.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -171,6 +172,8 @@ private Q_SLOTS:
 
     void keyboardMovesTheCard()
     {
+        // Frame by frame: a busy machine slows the move, never skips past the state checked on the way.
+        const FrameClock frames;
         AppHarness app;
         auto *dialog = KQView::init<SampleDialog>();
         dialog->show();
@@ -182,11 +185,10 @@ private Q_SLOTS:
         postKeyboard(UIKeyboardWillShowNotification, 500);
         QTest::qWait(100);
         QVERIFY2(card->y() < 462 && card->y() > 1024 - 500 - 100 - 20, "moves over 0.2 s");
-        QVERIFY(
-            waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }, 1000));
+        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }));
 
         postKeyboard(UIKeyboardWillHideNotification, 500);
-        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 462, 200, 100); }, 1000));
+        QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 462, 200, 100); }));
 
         postKeyboard(UIKeyboardWillShowNotification, 300);
         QTest::qWait(300);
@@ -205,6 +207,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->coverAlpha(), 0.0);
         QVERIFY(!dialog->isVisible());
 
+        // Frame by frame, so that the states on the way are there to see however busy the machine.
+        const FrameClock frames;
         QElapsedTimer clock;
         clock.start();
         dialog->show();
@@ -213,23 +217,23 @@ private Q_SLOTS:
         QVERIFY(dialog->isPopping());
         QVERIFY(dialog->currentScale() < 0.05);
         // Past the middle the card overshoots its size before settling.
-        QVERIFY(waitFor([&] { return dialog->currentScale() > 1.05; }, 1000));
+        QVERIFY(waitFor([&] { return dialog->currentScale() > 1.05; }));
         screenshot(app.window(), "popup-overshoot");
-        QVERIFY(waitFor([&] { return !dialog->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !dialog->isPopping(); }));
         QVERIFY(clock.elapsed() >= 380);
         QVERIFY(dialog->alertview()->isVisible());
         QCOMPARE(dialog->currentScale(), 1.0);
-        QVERIFY(waitFor([&] { return qFuzzyCompare(dialog->coverAlpha(), 0.5); }, 1000));
+        QVERIFY(waitFor([&] { return qFuzzyCompare(dialog->coverAlpha(), 0.5); }));
         QVERIFY(clock.elapsed() >= 480);
 
         QPointer<PopupView> weak(dialog);
         clock.restart();
         dialog->dismiss();
-        QTest::qWait(200);
+        QVERIFY(waitFor([&] { return !weak || dialog->cardOpacity() < 0.9; }));
         QVERIFY(weak);
         QVERIFY(dialog->cardOpacity() < 0.9 && dialog->cardOpacity() > 0.1);
         QVERIFY(dialog->coverAlpha() < 0.45 && dialog->coverAlpha() > 0.05);
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 1000));
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
         QVERIFY(clock.elapsed() >= 380);
         QVERIFY(cover.isNull());
     }
@@ -292,14 +296,15 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return dialog.dialog && !dialog.dialog->isPopping(); }));
         const QString typed = dialog.field ? dialog.field->text() : QString();
 
-        QElapsedTimer clock;
-        clock.start();
-        for (const QString &step : steps) {
-            dialog.act(step);
-            QTest::qWait(60);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            // Every step after the first lands while the dialog is fading: its state says so, not a
+            // clock that a busy machine runs past the fade.
+            if (i > 0) {
+                QTest::qWait(60);
+                QVERIFY2(dialog.dialog && dialog.dialog->isLeaving(), qPrintable(steps[i]));
+            }
+            dialog.act(steps[i]);
         }
-        // Every step landed while the dialog was fading.
-        QVERIFY(clock.elapsed() < PopupView::kHideMs);
         QVERIFY(dialog.dialog && dialog.dialog->isLeaving());
         if (dialog.field)
             QCOMPARE(dialog.field->text(), typed);

@@ -1,12 +1,13 @@
 #include "common/SetIPAlert.h"
-#include "platform/widgets/Button.h"
-#include "platform/widgets/Font.h"
 #include "platform/input/KeyboardNotifications.h"
 #include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Font.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "support/FrameClock.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -169,6 +170,8 @@ private Q_SLOTS:
         QFETCH(bool, withCompletion);
         QFETCH(bool, toast);
         QFETCH(bool, closes);
+        // Frame by frame: a busy machine slows the fade, never skips past the state checked on the way.
+        const FrameClock frames;
         AppHarness app;
         auto *alert = KQView::init<SetIPAlert>();
         alert->show();
@@ -181,7 +184,7 @@ private Q_SLOTS:
                 completion.texts = {a, u, p};
             });
         }
-        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping(); }));
         const QList<TextField *> fields{alert->iptextfield(), alert->usernamefield(), alert->paswordfield()};
         for (int i = 0; i < 3; ++i)
             type(fields[i], typed[i]);
@@ -201,7 +204,7 @@ private Q_SLOTS:
             // Fades out over 0.4 s, then is gone.
             QTest::qWait(150);
             QVERIFY(weak);
-            QVERIFY(waitFor([&] { return weak.isNull(); }, 600));
+            QVERIFY(waitFor([&] { return weak.isNull(); }));
         } else {
             QTest::qWait(500);
             QVERIFY(weak && alert->isVisible());

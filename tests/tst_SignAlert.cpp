@@ -1,12 +1,13 @@
+#include "platform/input/KeyboardNotifications.h"
+#include "platform/input/SignatureView.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/ImageView.h"
-#include "platform/input/KeyboardNotifications.h"
-#include "platform/system/NotificationCenter.h"
-#include "platform/input/SignatureView.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
 #include "push/SignAlert.h"
+#include "support/FrameClock.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetricsF>
@@ -72,12 +73,15 @@ struct Signing
 
     [[nodiscard]] SignatureView *pad() const { return dialog->signview(); }
     void press(const QString &title) const { tap(buttonTitled(dialog, title)); }
-    // A slow horizontal stroke across the middle of the pad, from 10 % to 90 % of its width.
+    // A slow horizontal stroke across the middle of the pad, from 10 % to 90 % of its width, at half a
+    // point per millisecond on every device (the events' times say so): a solid line of a hand's pace.
     void strokeAcross() const
     {
         const QSizeF size(pad()->size());
-        drag(pad(), QPointF(size.width() * 0.1, size.height() / 2),
-             QPointF(size.width() * 0.9, size.height() / 2), 16, 30);
+        const QPointF from(size.width() * 0.1, size.height() / 2);
+        const QPointF to(size.width() * 0.9, size.height() / 2);
+        const int steps = 16;
+        drag(pad(), from, to, steps, qRound(QLineF(from, to).length() / steps / 0.5));
     }
     [[nodiscard]] bool open() const
     {
@@ -401,6 +405,8 @@ private Q_SLOTS:
     void completionAfterDismissOnce()
     {
         QFETCH(bool, animated);
+        // Frame by frame: a busy machine slows the fade, never skips past the state checked on the way.
+        const FrameClock frames;
         AppHarness app;
         Signing signing(animated, false);
         QPointer<SignAlert> dialog = signing.dialog;

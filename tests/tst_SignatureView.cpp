@@ -123,21 +123,33 @@ private Q_SLOTS:
         QVERIFY(inked > 2 * 320);
     }
 
-    // A slow stroke is wider than a fast one.
+    // The width follows the pace the events' timestamps tell, not when they are handled: the moves
+    // go in at once, their times stepMs apart. 20 points a step: slow is about 3 points wide, fast
+    // the 1 point minimum.
+    void widthFollowsSpeed_data()
+    {
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("minRows");
+        QTest::addColumn<int>("maxRows");
+        QTest::newRow("slow") << 120 << 5 << 8;
+        QTest::newRow("fast") << 2 << 1 << 3;
+    }
     void widthFollowsSpeed()
     {
-        auto thickness = [](int stepMs) {
-            PadWindow fixture;
-            drag(fixture.pad, QPointF(40, 100), QPointF(360, 100), 16, stepMs);
-            const QImage image = fixture.pad->signatureImage().convertToFormat(QImage::Format_ARGB32);
-            int rows = 0;
-            for (int y = 0; y < image.height(); ++y)
-                rows += qAlpha(image.pixel(400, y)) >= 128 ? 1 : 0;
-            return rows;
-        };
-        const int slow = thickness(120);
-        const int fast = thickness(2);
-        QVERIFY2(slow > fast, qPrintable(QStringLiteral("slow %1, fast %2").arg(slow).arg(fast)));
+        QFETCH(int, stepMs);
+        QFETCH(int, minRows);
+        QFETCH(int, maxRows);
+        PadWindow fixture;
+        QWindow *window = fixture.window.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(40, 100));
+        for (int x = 60; x <= 360; x += 20)
+            QTest::mouseMove(window, QPoint(x, 100), stepMs);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(360, 100), stepMs);
+        const QImage image = fixture.pad->signatureImage().convertToFormat(QImage::Format_ARGB32);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += qAlpha(image.pixel(400, y)) >= 128 ? 1 : 0;
+        QVERIFY2(rows >= minRows && rows <= maxRows, qPrintable(QString::number(rows)));
     }
 
     void touchDraws()

@@ -100,9 +100,12 @@ private Q_SLOTS:
         QCOMPARE(SvUDIDTools::LongNow(now), 1797240600.0);
         QCOMPARE(SvUDIDTools::NSdateInterger(now), 1797240600.0);
         QCOMPARE(SvUDIDTools::getNowTimeTimestamp(now), QStringLiteral("1797211800"));
-        // The real clock: within a second of the system's.
-        const double expected = double(QDateTime::currentSecsSinceEpoch() + 8 * 3600);
-        QVERIFY(qAbs(SvUDIDTools::LongNow() - expected) <= 1);
+        // The real clock: between the system's readings just before and just after.
+        const double before = double(QDateTime::currentSecsSinceEpoch() + 8 * 3600);
+        const double read = SvUDIDTools::LongNow();
+        const double after = double(QDateTime::currentSecsSinceEpoch() + 8 * 3600);
+        QVERIFY2(before <= read && read <= after,
+                 qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(read).arg(before).arg(after)));
     }
 
     void isTimeOutLocation_data()
@@ -119,9 +122,20 @@ private Q_SLOTS:
     {
         QFETCH(int, secondsAgo);
         QFETCH(bool, inTime);
-        const QDateTime now = utc("2026-12-14T01:30:00Z");
+        const QDateTime fixed = utc("2026-12-14T01:30:00Z");
+        QCOMPARE(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger(fixed) - secondsAgo, fixed),
+                 inTime);
+        // Today, read once: the time stamp and the check see the same instant.
+        const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger(now) - secondsAgo, now), inTime);
-        QCOMPARE(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger() - secondsAgo), inTime);
+    }
+
+    // Without a "now" the check reads the clock. Stamps an hour away from it give the same answer
+    // however long the test is held up between the two readings.
+    void isTimeOutLocationReadsTheClock()
+    {
+        QVERIFY(SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger() + 3600));
+        QVERIFY(!SvUDIDTools::isTimeOutLocation(SvUDIDTools::NSdateInterger() - 3600));
     }
 
     void stringFromDate_data()

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QLabel>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -167,6 +168,11 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             type(fields[i], typed[i]);
 
+        // The message still shows 0.8 s after the tap: a timer due then, started before the tap, runs
+        // before the message's own (the loop runs timers in the order they fall due, however late).
+        const QObject checks; // ends the check with the test, should it stop early
+        bool shownLate = false;
+        QTimer::singleShot(800, Qt::PreciseTimer, &checks, [&] { shownLate = !noViewHud(app); });
         tap(find<Button>(alert, "confirmButton"));
 
         ViewProgressHUD *hud = viewHud(app);
@@ -179,9 +185,8 @@ private Q_SLOTS:
         QVERIFY(weak && alert->isVisible());
         QCOMPARE(server.requestCount(), 0);
         // Gone a second later (and its fade).
-        QTest::qWait(700);
-        QVERIFY(!noViewHud(app));
-        QVERIFY(waitFor([&] { return noViewHud(app); }, 1000));
+        QVERIFY(waitFor([&] { return noViewHud(app); }));
+        QVERIFY(shownLate);
         alert->dismiss();
     }
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPointingDevice>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -130,9 +131,22 @@ private:
     static void holdAt(AppHarness &app, QPointF point, int holdMs = kHoldMs)
     {
         KQHUDDismiss();
+        // The release comes from a timer: the loop runs timers in the order they fall due, so a hold
+        // shorter than the press's 0.7 s (its timer started before the press) ends before the press
+        // is recognised, and a longer one after, however late a busy machine runs them.
+        const QObject scope;
+        bool released = false;
+        const auto releaseNow = [&] {
+            release(app.window(), point);
+            released = true;
+        };
+        if (holdMs < ZJImageSignViewController::kMinimumPressMs)
+            QTimer::singleShot(holdMs, Qt::PreciseTimer, &scope, releaseNow);
         press(app.window(), point);
-        QTest::qWait(holdMs);
-        release(app.window(), point);
+        if (holdMs >= ZJImageSignViewController::kMinimumPressMs)
+            QTimer::singleShot(holdMs, Qt::PreciseTimer, &scope, releaseNow);
+        if (!waitFor([&] { return released; }, holdMs + 10000))
+            qWarning("the hold did not end");
     }
 
     // One wheel notch down: the stack pages to the next page and rests.

@@ -45,6 +45,22 @@ QWindow *windowOf(QWidget *widget, QPointF position, QPoint *windowPos)
     return top->windowHandle();
 }
 
+// Mouse input whose timestamp lies delayMs after the previous event's, whatever the clock says: code
+// that reads a pace from the events' times sees the one the test meant, however loaded the machine.
+void moveAfter(QWidget *widget, QPointF position, int delayMs)
+{
+    QPoint at;
+    QWindow *window = windowOf(widget, position, &at);
+    QTest::mouseMove(window, at, delayMs);
+}
+
+void releaseAfter(QWidget *widget, QPointF position, int delayMs)
+{
+    QPoint at;
+    QWindow *window = windowOf(widget, position, &at);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, delayMs);
+}
+
 } // namespace
 
 void prepareEnvironment()
@@ -160,11 +176,11 @@ void drag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs, int 
     press(widget, from);
     for (int i = 1; i <= steps; ++i) {
         QTest::qWait(stepMs);
-        moveTo(widget, from + (to - from) * (qreal(i) / steps));
+        moveAfter(widget, from + (to - from) * (qreal(i) / steps), stepMs);
     }
     if (holdMs > 0)
         QTest::qWait(holdMs);
-    release(widget, to);
+    releaseAfter(widget, to, holdMs);
 }
 
 void touchDrag(QWidget *widget, QPointF from, QPointF to, int steps, int stepMs, int holdMs)
@@ -191,9 +207,9 @@ void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs)
     press(widget, points.constFirst());
     for (qsizetype i = 1; i < points.size(); ++i) {
         QTest::qWait(stepMs);
-        moveTo(widget, points[i]);
+        moveAfter(widget, points[i], stepMs);
     }
-    release(widget, points.constLast());
+    releaseAfter(widget, points.constLast(), 0);
 }
 
 void type(QWidget *widget, const QString &text)

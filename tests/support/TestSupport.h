@@ -78,11 +78,12 @@ void fingerTap(QWidget *widget);
 void press(QWidget *widget, QPointF position = QPointF(-1, -1));
 void moveTo(QWidget *widget, QPointF position);
 void release(QWidget *widget, QPointF position = QPointF(-1, -1));
-// Press at from, move in steps to to (a few milliseconds apart), rest there holdMs, release there.
+// Press at from, move in steps to to, rest there holdMs, release there. Each move waits stepMs and
+// carries a timestamp stepMs after the previous event's, the release one holdMs after the last move's.
 void drag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16, int holdMs = 0);
 // The same with one finger on a touch screen.
 void touchDrag(QWidget *widget, QPointF from, QPointF to, int steps = 10, int stepMs = 16, int holdMs = 0);
-// Press at the first point, move through the others (stepMs apart), release at the last.
+// Press at the first point, move through the others (stepMs apart, by timestamp too), release at the last.
 void dragPath(QWidget *widget, const QList<QPointF> &points, int stepMs = 16);
 // Types the text into the widget, giving it focus first.
 void type(QWidget *widget, const QString &text);

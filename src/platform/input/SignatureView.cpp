@@ -13,7 +13,6 @@ SignatureView::SignatureView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_StaticContents);
-    m_clock.start();
     m_bitmap = renderedBitmap();
 }
 
@@ -57,13 +56,14 @@ bool SignatureView::event(QEvent *event)
         if (touch->points().isEmpty())
             return true;
         const QPointF at = touch->points().constFirst().position();
+        const auto ms = qint64(touch->timestamp());
         if (event->type() == QEvent::TouchBegin)
-            strokeBegin(at);
+            strokeBegin(at, ms);
         else if (event->type() == QEvent::TouchUpdate)
-            strokeMove(at);
+            strokeMove(at, ms);
         else {
             if (event->type() == QEvent::TouchEnd)
-                strokeMove(at);
+                strokeMove(at, ms);
             strokeEnd();
         }
         event->accept();
@@ -78,34 +78,34 @@ void SignatureView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    strokeBegin(event->position());
+    strokeBegin(event->position(), qint64(event->timestamp()));
 }
 
 void SignatureView::mouseMoveEvent(QMouseEvent *event)
 {
-    strokeMove(event->position());
+    strokeMove(event->position(), qint64(event->timestamp()));
 }
 
 void SignatureView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    strokeMove(event->position());
+    strokeMove(event->position(), qint64(event->timestamp()));
     strokeEnd();
 }
 
-void SignatureView::strokeBegin(QPointF point)
+void SignatureView::strokeBegin(QPointF point, qint64 ms)
 {
     ensureBitmap();
-    m_smoother.begin(point, m_clock.elapsed());
+    m_smoother.begin(point, ms);
     m_marks.append(Mark{{}, point, m_smoother.dotWidth(), m_strokeColor});
 }
 
-void SignatureView::strokeMove(QPointF point)
+void SignatureView::strokeMove(QPointF point, qint64 ms)
 {
     if (!m_smoother.isActive())
         return;
-    draw(m_smoother.add(point, m_clock.elapsed()));
+    draw(m_smoother.add(point, ms));
 }
 
 void SignatureView::strokeEnd()

@@ -3,7 +3,6 @@
 #include "platform/input/SignatureSmoother.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -52,8 +51,10 @@ private:
         QColor color;
     };
 
-    void strokeBegin(QPointF point);
-    void strokeMove(QPointF point);
+    // Times are the events' own (milliseconds), so the width follows the pace of the hand rather
+    // than when the events happen to be handled.
+    void strokeBegin(QPointF point, qint64 ms);
+    void strokeMove(QPointF point, qint64 ms);
     void strokeEnd();
     void draw(const QList<SignatureSegment> &segments);
     // Painters into a bitmap; each returns the rectangle it touched, in points.
@@ -68,7 +69,6 @@ private:
     void ensureBitmap();
 
     SignatureSmoother m_smoother;
-    QElapsedTimer m_clock;
     QImage m_bitmap;
     QList<Mark> m_marks;
     QColor m_strokeColor = Qt::black;
