@@ -250,6 +250,13 @@ private Q_SLOTS:
         dangling = QByteArray(bytes, length);
         plist_to_bin_free(bytes);
         QTest::newRow("root out of range") << dangling;
+        // Texts with a zero character, written in place of others of the same length.
+        QByteArray zeroKey = valid;
+        zeroKey.replace(QByteArray("username"), QByteArray("user\0ame", 8));
+        QTest::newRow("zero in a key") << zeroKey;
+        QByteArray zeroText = valid;
+        zeroText.replace(QByteArray("8001"), QByteArray("80\0" "1", 4));
+        QTest::newRow("zero in a text") << zeroText;
     }
     void unreadableArchiveStartsEmpty()
     {
