@@ -1,5 +1,7 @@
 #include "platform/system/KeyedArchiver.h"
 
+#include <QSet>
+
 #include <plist/plist.h>
 
 #include <limits>
@@ -306,6 +308,7 @@ std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByte
 
     Object object;
     object.classes = *classes;
+    QSet<QString> seen;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(root, &it);
     for (;;) {
@@ -316,11 +319,15 @@ std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByte
             break;
         const QString name = QString::fromUtf8(key);
         free(key);
-        if (name == QLatin1String("$class"))
+        // A key given twice (a binary dictionary may hold that) keeps its first value, as value()
+        // reads it and as the archive written from this object holds it.
+        if (name == QLatin1String("$class") || seen.contains(name))
             continue;
         const QVariant value = reader.valueOf(node);
-        if (value.isValid())
+        if (value.isValid()) {
             object.values.append({name, value});
+            seen.insert(name);
+        }
     }
     free(it);
     return object;
