@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 
+#include <limits>
+
 using namespace TestSupport;
 
 Q_DECLARE_METATYPE(OrientedImage)
@@ -269,6 +271,80 @@ private Q_SLOTS:
         QVERIFY(!result);
     }
 
+    // A bitmap that cannot be made gives no image, never an empty one as if it had worked, and a size
+    // that is not a number never reaches a conversion to whole pixels.
+    void sizesBeyondABitmapGiveNoImage_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<OrientedImage>("image");
+        QTest::addColumn<QSizeF>("size");
+        const OrientedImage image = filled(QSize(20, 10), kRed);
+        // 20 x 10 pixels read as 2e7 x 1e7 points.
+        const OrientedImage vast = filled(QSize(20, 10), kRed, 1e-6);
+        const qreal inf = std::numeric_limits<qreal>::infinity();
+        const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+        QTest::newRow("stretch to 1e5 x 1e5") << 0 << image << QSizeF(1e5, 1e5);
+        QTest::newRow("stretch 1e12 wide") << 0 << image << QSizeF(1e12, 10);
+        QTest::newRow("stretch to infinity") << 0 << image << QSizeF(inf, 10);
+        QTest::newRow("stretch to NaN") << 0 << image << QSizeF(nan, 10);
+        QTest::newRow("stretch to a negative size") << 0 << image << QSizeF(-5, -5);
+        QTest::newRow("width 1e12") << 1 << image << QSizeF(1e12, 0);
+        QTest::newRow("width infinite") << 1 << image << QSizeF(inf, 0);
+        QTest::newRow("width NaN") << 1 << image << QSizeF(nan, 0);
+        QTest::newRow("width negative") << 1 << image << QSizeF(-100, 0);
+        QTest::newRow("height 1e12") << 2 << image << QSizeF(0, 1e12);
+        QTest::newRow("height infinite") << 2 << image << QSizeF(0, inf);
+        QTest::newRow("thumbnail 1e12 wide") << 3 << image << QSizeF(1e12, 1);
+        QTest::newRow("thumbnail NaN") << 3 << image << QSizeF(nan, nan);
+        QTest::newRow("fill 1e5 x 1e5") << 4 << image << QSizeF(1e5, 1e5);
+        QTest::newRow("fill 1e12 wide") << 4 << image << QSizeF(1e12, 1);
+        QTest::newRow("turn a vast image") << 5 << vast << QSizeF();
+        QTest::newRow("translucent vast image") << 6 << vast << QSizeF();
+        QTest::newRow("transparent of a vast image") << 7 << vast << QSizeF();
+        QTest::newRow("upright of a vast image")
+            << 8 << OrientedImage{vast.bitmap, OrientedImage::Left, vast.scale} << QSizeF();
+    }
+    void sizesBeyondABitmapGiveNoImage()
+    {
+        QFETCH(int, operation);
+        QFETCH(OrientedImage, image);
+        QFETCH(QSizeF, size);
+        SvUDIDTools::ImageResult result;
+        switch (operation) {
+        case 0:
+            result = SvUDIDTools::imageCompressWithSimple(image, size);
+            break;
+        case 1:
+            result = SvUDIDTools::imageCompressForWidth(image, size.width());
+            break;
+        case 2:
+            result = SvUDIDTools::imageCompressForHeight(image, size.height());
+            break;
+        case 3:
+            result = SvUDIDTools::getThumbnailWithTargetSize(image, size);
+            break;
+        case 4:
+            result = ImageOperations::aspectFilled(image, size);
+            break;
+        case 5:
+            result = SvUDIDTools::image(image, OrientedImage::Left);
+            break;
+        case 6:
+            result = SvUDIDTools::imageByApplyingAlpha(0.5, image);
+            break;
+        case 7:
+            result = SvUDIDTools::imageToTransparent(image);
+            break;
+        default:
+            result = SvUDIDTools::fixOrientation(image);
+            break;
+        }
+        QVERIFY2(!result, result ? qPrintable(QStringLiteral("an image of %1 x %2 pixels")
+                                                  .arg(result->bitmap.width())
+                                                  .arg(result->bitmap.height()))
+                                 : "");
+    }
+
     void stretch()
     {
         const SvUDIDTools::ImageResult out =
@@ -287,6 +363,13 @@ private Q_SLOTS:
         QTest::newRow("across the right edge") << QRectF(760, 0, 20, 10) << QSize(16, 20);
         QTest::newRow("outside") << QRectF(800, 0, 10, 10) << QSize();
         QTest::newRow("no size") << QRectF(10, 10, 0, 0) << QSize();
+        // The screen's 1536 x 2048 pixels, whatever the rectangle's own extent.
+        QTest::newRow("1e12 wide: the part on the screen") << QRectF(0, 0, 1e12, 10) << QSize(1536, 20);
+        QTest::newRow("from far left to far right") << QRectF(-1e12, 0, 2e12, 10) << QSize(1536, 20);
+        QTest::newRow("at 1e12") << QRectF(1e12, 0, 10, 10) << QSize();
+        QTest::newRow("not a number")
+            << QRectF(std::numeric_limits<qreal>::quiet_NaN(), 0, 10, 10) << QSize();
+        QTest::newRow("infinite") << QRectF(0, 0, std::numeric_limits<qreal>::infinity(), 10) << QSize();
     }
     void crop()
     {

@@ -1,10 +1,13 @@
 #include "category/NSDateExtension.h"
 #include "common/SvUDIDTools.h"
 #include "support/BeijingTime.h"
+#include "support/Bounded.h"
 
 #include <QLocale>
 #include <QTest>
 #include <QTimeZone>
+
+#include <limits>
 
 // Every date reads in the device zone Asia/Shanghai (UTC+8, no daylight saving) and the Chinese locale.
 // "Now" is Tuesday 15 December 2026, 10:00:00 in that zone unless a row says otherwise.
@@ -17,6 +20,16 @@ using namespace TestSupport;
 namespace {
 
 const QDateTime kNow = beijing(2026, 12, 15, 10, 0);
+constexpr qint64 kLongMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kLongMin = std::numeric_limits<qint64>::min();
+// Far more than the microseconds the computations below take: only there so that a computation that
+// never ends fails instead of stalling the suite.
+constexpr std::chrono::seconds kGuard(20);
+
+QDateTime utcMsecs(qint64 milliseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc());
+}
 
 } // namespace
 
@@ -57,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, date);
         QFETCH(QDateTime, other);
         QFETCH(Components, delta);
-        const Components actual = NSDateExtension::deltaFrom(date, other);
+        const Components actual = NSDateExtension::deltaFrom(date, other).value();
         QVERIFY2(actual == delta, qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6")
                                                  .arg(actual.year)
                                                  .arg(actual.month)
@@ -65,6 +78,48 @@ private Q_SLOTS:
                                                  .arg(actual.hour)
                                                  .arg(actual.minute)
                                                  .arg(actual.second)));
+    }
+
+    // Far dates are counted by the calendar, not step by step; dates without a local time have no
+    // difference.
+    void deltaFromFarAndOutOfRange_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QDateTime>("other");
+        QTest::addColumn<std::optional<Components>>("delta");
+        QTest::newRow("ten million years later")
+            << beijing(10002026, 12, 15, 10, 0) << kNow << std::optional(Components{10000000, 0, 0, 0, 0, 0});
+        QTest::newRow("ten million years earlier") << kNow << beijing(10002026, 12, 15, 10, 0)
+                                                   << std::optional(Components{-10000000, 0, 0, 0, 0, 0});
+        QTest::newRow("a million years and a bit")
+            << beijing(1002027, 2, 16, 11, 1, 2) << kNow << std::optional(Components{1000000, 2, 1, 1, 1, 2});
+        // -292275056-05-16 16:47:04.192 UTC, 00:52:47.192 on the 17th in the zone's local mean time
+        // (+8:05:43); there is no year 0.
+        QTest::newRow("INT64_MIN ms")
+            << utcMsecs(kLongMin) << kNow << std::optional(Components{-292277081, -6, -29, -9, -7, -12});
+        QTest::newRow("Long.MAX_VALUE ms: no local time")
+            << NSDateExtension::dateFromLongLong(kLongMax) << kNow << std::optional<Components>();
+        QTest::newRow("INT64_MAX ms as other: no local time")
+            << kNow << utcMsecs(kLongMax) << std::optional<Components>();
+        QTest::newRow("no date") << QDateTime() << kNow << std::optional<Components>();
+        QTest::newRow("no other date") << kNow << QDateTime() << std::optional<Components>();
+    }
+    void deltaFromFarAndOutOfRange()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(QDateTime, other);
+        QFETCH(std::optional<Components>, delta);
+        const auto actual = endsWithin(kGuard, [=] { return NSDateExtension::deltaFrom(date, other); });
+        QVERIFY2(actual, "did not end");
+        QCOMPARE(actual->has_value(), delta.has_value());
+        if (delta)
+            QVERIFY2(**actual == *delta, qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                                        .arg((*actual)->year)
+                                                        .arg((*actual)->month)
+                                                        .arg((*actual)->day)
+                                                        .arg((*actual)->hour)
+                                                        .arg((*actual)->minute)
+                                                        .arg((*actual)->second)));
     }
 
     void dayChecks_data()
@@ -92,6 +147,9 @@ private Q_SLOTS:
             << beijing(2026, 12, 31, 23, 0) << beijing(2027, 1, 1, 0, 10) << false << false << true;
         QTest::newRow("yesterday across a month")
             << beijing(2026, 2, 28, 8, 0) << beijing(2026, 3, 1, 8, 0) << true << false << true;
+        QTest::newRow("no date, no now") << QDateTime() << QDateTime() << false << false << false;
+        QTest::newRow("both at INT64_MAX ms: no local day")
+            << utcMsecs(kLongMax) << utcMsecs(kLongMax) << false << false << false;
     }
     void dayChecks()
     {
@@ -134,6 +192,27 @@ private Q_SLOTS:
         QFETCH(QDateTime, date);
         QFETCH(QString, text);
         QCOMPARE(NSDateExtension::dateDescription(date, kNow), text);
+    }
+
+    void dateDescriptionOfExtremeDates_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a million years ahead") << beijing(1002026, 12, 15, 10, 0) << "1002026-12-15 10:00";
+        QTest::newRow("ten million years ahead: past the calendar") << beijing(10002026, 12, 15, 10, 0) << "";
+        QTest::newRow("Long.MAX_VALUE ms") << NSDateExtension::dateFromLongLong(kLongMax) << "";
+        QTest::newRow("INT64_MAX ms") << utcMsecs(kLongMax) << "";
+        QTest::newRow("INT64_MIN ms") << utcMsecs(kLongMin) << "";
+        QTest::newRow("no date") << QDateTime() << "";
+    }
+    void dateDescriptionOfExtremeDates()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(QString, text);
+        const auto described =
+            endsWithin(kGuard, [=] { return NSDateExtension::dateDescription(date, kNow); });
+        QVERIFY2(described, "did not end");
+        QCOMPARE(*described, text);
     }
 
     void dateDescriptionIgnoresTheDeviceLocale()
@@ -182,6 +261,12 @@ private Q_SLOTS:
         QTest::newRow("31 January plus one") << beijing(2026, 1, 31) << 1 << "2026-02";
         QTest::newRow("month of the device zone")
             << QDateTime(QDate(2026, 11, 30), QTime(17, 0), QTimeZone::utc()) << 0 << "2026-12";
+        QTest::newRow("a million years on") << kNow << 12000000 << "1002026-12";
+        QTest::newRow("INT_MAX months: past the calendar") << kNow << std::numeric_limits<int>::max() << "";
+        QTest::newRow("INT_MIN months: past the calendar") << kNow << std::numeric_limits<int>::min() << "";
+        QTest::newRow("INT64_MAX ms") << utcMsecs(kLongMax) << 0 << "";
+        QTest::newRow("INT64_MIN ms") << utcMsecs(kLongMin) << 1 << "";
+        QTest::newRow("no date") << QDateTime() << 1 << "";
     }
     void getPriousorLaterDateFromDate()
     {

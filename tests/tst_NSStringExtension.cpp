@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <limits>
+
 // Every time reads in the device zone Asia/Shanghai (UTC+8, no daylight saving) and the Chinese locale.
 // "Now" is Tuesday 15 December 2026, 10:00:00 in that zone.
 
@@ -197,6 +199,18 @@ private Q_SLOTS:
         QTest::newRow("Sunday seen on Saturday")
             << beijing(2026, 12, 13, 21, 0) << saturday << "星期日 21:00";
         QTest::newRow("no date") << QDateTime() << kNow << "";
+        // Beyond the zone's and the calendar's range: no made-up time, and no overflow of the distance.
+        const qint64 longMax = std::numeric_limits<qint64>::max();
+        const qint64 longMin = std::numeric_limits<qint64>::min();
+        QTest::newRow("INT64_MAX ms")
+            << QDateTime::fromMSecsSinceEpoch(longMax, QTimeZone::utc()) << kNow << "";
+        QTest::newRow("INT64_MIN ms")
+            << QDateTime::fromMSecsSinceEpoch(longMin, QTimeZone::utc()) << kNow << "";
+        QTest::newRow("now at INT64_MIN ms: the date is to come")
+            << kNow << QDateTime::fromMSecsSinceEpoch(longMin, QTimeZone::utc()) << "10:00";
+        QTest::newRow("a million years ahead reads as today")
+            << beijing(1002026, 12, 15, 18, 5) << kNow << "18:05";
+        QTest::newRow("eight million years ago: past the calendar") << beijing(-7997975, 3, 1) << kNow << "";
     }
     void timeWithDate()
     {

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <limits>
+
 // Every case runs in the device zone Asia/Shanghai (UTC+8, no daylight saving) and, unless a row says
 // otherwise, the Chinese locale. Expected instants were worked out by hand from the patterns and
 // checked with `date -u -d <ISO time> +%s`.
@@ -15,6 +17,11 @@ QDateTime utc(const char *iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
+
+const QDateTime kLongMax =
+    QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max(), QTimeZone::utc());
+const QDateTime kLongMin =
+    QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min(), QTimeZone::utc());
 
 // Sets the device locale for one test and puts the Chinese one back afterwards.
 class LocaleScope final
@@ -120,18 +127,21 @@ private Q_SLOTS:
     void stringFromDate_data()
     {
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("date");
         QTest::addColumn<QString>("text");
-        QTest::newRow("chinese day name") << "zh_CN"
-                                          << "2026年12月14日 星期一 09:30";
-        QTest::newRow("english day name") << "en_US"
-                                          << "2026年12月14日 Monday 09:30";
+        QTest::newRow("chinese day name")
+            << "zh_CN" << utc("2026-12-14T01:30:00Z") << "2026年12月14日 星期一 09:30";
+        QTest::newRow("english day name")
+            << "en_US" << utc("2026-12-14T01:30:00Z") << "2026年12月14日 Monday 09:30";
+        QTest::newRow("no date") << "zh_CN" << QDateTime() << "";
     }
     void stringFromDate()
     {
         QFETCH(QString, locale);
+        QFETCH(QDateTime, date);
         QFETCH(QString, text);
         const LocaleScope scope(locale);
-        QCOMPARE(SvUDIDTools::stringFromDate(utc("2026-12-14T01:30:00Z")), text);
+        QCOMPARE(SvUDIDTools::stringFromDate(date), text);
     }
 
     void Stringformatime_data()
@@ -164,6 +174,13 @@ private Q_SLOTS:
                                               << "2026-02";
         QTest::newRow("already January in the device zone") << utc("2026-12-31T20:00:00Z") << "2027-01"
                                                             << "2026-12";
+        // No month is made up for a date the calendar cannot hold.
+        QTest::newRow("no date") << QDateTime() << ""
+                                 << "";
+        QTest::newRow("INT64_MAX ms") << kLongMax << ""
+                                      << "";
+        QTest::newRow("INT64_MIN ms") << kLongMin << ""
+                                      << "";
     }
     void months()
     {
@@ -212,6 +229,12 @@ private Q_SLOTS:
                                                   << "2026";
         QTest::newRow("calendar year") << utc("2025-12-29T04:00:00Z") << "yyyy"
                                        << "2025";
+        QTest::newRow("no date") << QDateTime() << "yyyy-MM-dd"
+                                 << "";
+        QTest::newRow("INT64_MAX ms") << kLongMax << "yyyy-MM-dd"
+                                      << "";
+        QTest::newRow("INT64_MIN ms") << kLongMin << "yyyy-MM-dd"
+                                      << "";
     }
     void formatsAsGiven()
     {

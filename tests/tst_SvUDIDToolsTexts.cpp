@@ -1,4 +1,5 @@
 #include "common/SvUDIDTools.h"
+#include "support/Bounded.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,39 @@ private Q_SLOTS:
         QCOMPARE(SvUDIDTools::stringContainsEmoji(text), contains);
         QCOMPARE(SvUDIDTools::converStrEmoji(text), withoutEmoji);
         QCOMPARE(SvUDIDTools::filterEmoji(text), withoutFourByte);
+    }
+
+    // Emoji removal goes through the text once: 200,000 units take a fraction of a second, where
+    // segmenting the whole result again for every unit takes the better part of an hour. The guard
+    // is far above the first and far below the second.
+    void emojiRemovalOfALongText_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters, faces and keycaps") << "a😀b1\u20E3中"
+                                                    << "ab中";
+        QTest::newRow("plain text") << "abcdefgh"
+                                    << "abcdefgh";
+        QTest::newRow("faces only") << "😀"
+                                    << "";
+        QTest::newRow("accents") << "e\u0301\u0302x"
+                                 << "e\u0301\u0302x";
+        QTest::newRow("skin tones joined to letters") << "a🏻"
+                                                      << "a🏻";
+        QTest::newRow("one cluster of marks") << "\u0301"
+                                              << "\u0301";
+    }
+    void emojiRemovalOfALongText()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QString, kept);
+        constexpr qsizetype kUnits = 200000;
+        const QString text = piece.repeated(kUnits / piece.size());
+        const auto result = TestSupport::endsWithin(std::chrono::seconds(60),
+                                                    [text] { return SvUDIDTools::converStrEmoji(text); });
+        QVERIFY2(result, "did not end");
+        QCOMPARE(result->size(), kept.size() * (kUnits / piece.size()));
+        QCOMPARE(*result, kept.repeated(kUnits / piece.size()));
     }
 
     void dictionaryWithJsonString_data()

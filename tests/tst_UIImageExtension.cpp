@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <limits>
+
 using namespace TestSupport;
 
 namespace {
@@ -75,6 +77,12 @@ private Q_SLOTS:
         QTest::newRow("picture, 0.3 and 0.25") << "data_error" << 0.3 << 0.25 << QMarginsF(36, 25, 83, 74);
         // 120 x 0.33 = 39.6 -> 39; 100 x 0.999 = 99.9 -> 99.
         QTest::newRow("whole parts only") << "data_error" << 0.33 << 0.999 << QMarginsF(39, 99, 80, 0);
+        // A cap never reaches beyond the image, nor a conversion of a number too large for one.
+        QTest::newRow("fraction 1e12: the whole width")
+            << "data_error" << 1e12 << 0.25 << QMarginsF(120, 25, 0, 74);
+        QTest::newRow("fraction -1e12: no cap") << "data_error" << -1e12 << 0.25 << QMarginsF(0, 25, 0, 74);
+        QTest::newRow("fraction NaN: no cap")
+            << "data_error" << 0.3 << std::numeric_limits<double>::quiet_NaN() << QMarginsF(36, 0, 83, 0);
     }
     void stretchableCaps()
     {
@@ -199,6 +207,35 @@ private Q_SLOTS:
         QVERIFY2(sameColour(at(*ring, {13, 13}), QColor(0xf5, 0x48, 0x3b)),
                  qPrintable(describe(at(*ring, {13, 13}))));
         QCOMPARE(at(*ring, {0.5, 0.5}).alpha(), 0);
+    }
+
+    void sizesBeyondABitmapGiveNoImage_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<double>("value");
+        QTest::newRow("stretch to 1e5 x 1e5") << 0 << 1e5;
+        QTest::newRow("stretch to 1e12") << 0 << 1e12;
+        QTest::newRow("fill and cut to 1e5 x 1e5") << 1 << 1e5;
+        QTest::newRow("fill and cut to NaN") << 1 << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("ring of 1e12") << 2 << 1e12;
+        QTest::newRow("infinite ring") << 2 << std::numeric_limits<double>::infinity();
+        QTest::newRow("ring of NaN") << 2 << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("ring of -1e12") << 2 << -1e12;
+    }
+    void sizesBeyondABitmapGiveNoImage()
+    {
+        QFETCH(int, operation);
+        QFETCH(double, value);
+        const auto picture = UIImageExtension::imageWithName(QStringLiteral("data_error"));
+        QVERIFY(picture);
+        UIImageExtension::Result result;
+        if (operation == 0)
+            result = UIImageExtension::imagetosize(*picture, QSizeF(value, value));
+        else if (operation == 1)
+            result = UIImageExtension::imageByScalingAndCroppingForSize(*picture, QSizeF(value, value));
+        else
+            result = UIImageExtension::clipWithImageName(QStringLiteral("data_error"), value, Qt::green);
+        QVERIFY(!result);
     }
 
     void stretchToSize()

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -155,6 +157,12 @@ private Q_SLOTS:
         QTest::newRow("13: the third") << 13.0 << 2;
         QTest::newRow("600: past the end") << 600.0 << -1;
         QTest::newRow("negative") << -6.0 << -1;
+        // Far past the end, however the stream's clock counts it.
+        QTest::newRow("1e18: past the end") << 1e18 << -1;
+        QTest::newRow("2^63: no 64-bit count") << 9223372036854775808.0 << -1;
+        QTest::newRow("1e300") << 1e300 << -1;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << -1;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << -1;
     }
     void frameAtTime()
     {
@@ -172,6 +180,23 @@ private Q_SLOTS:
         QVERIFY(close(seen[1], kWhite));
         QVERIFY(close(seen[2], kBlack));
         QVERIFY(close(seen[3], kGrey));
+    }
+
+    void timesBeyondTheClock_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("timescale");
+        QTest::newRow("INT64_MAX sixtieths") << std::numeric_limits<qint64>::max() << 60;
+        QTest::newRow("INT64_MAX seconds") << std::numeric_limits<qint64>::max() << 1;
+        QTest::newRow("INT64_MIN") << std::numeric_limits<qint64>::min() << 60;
+    }
+    void timesBeyondTheClock()
+    {
+        QFETCH(qint64, value);
+        QFETCH(int, timescale);
+        const QUrl url = clip(0);
+        QVERIFY(url.isValid());
+        QVERIFY(VideoFrame::frameAt(url, value, timescale).isNull());
     }
 
     void rotation_data()

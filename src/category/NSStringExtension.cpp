@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <QtNumeric>
 
 #include <unicode/translit.h>
 
@@ -115,12 +116,17 @@ QSizeF NSStringExtension::sizeWithFont(const QString &text, const QFont &font)
 
 QString NSStringExtension::timeWithDate(const QDateTime &date, const QDateTime &now)
 {
-    if (!date.isValid())
+    if (!date.isValid() || !now.isValid())
         return {};
     const QDateTime localDate = date.toLocalTime();
     const QDateTime localNow = now.toLocalTime();
-    // Milliseconds, negative for a date still to come.
-    const qint64 sinceDate = date.msecsTo(now);
+    // No made-up time for a moment beyond the zone's range.
+    if (!localDate.isValid() || !localNow.isValid())
+        return {};
+    // Milliseconds, negative for a date still to come; a distance beyond 64 bits is simply far away.
+    qint64 sinceDate = 0;
+    if (qSubOverflow(now.toMSecsSinceEpoch(), date.toMSecsSinceEpoch(), &sinceDate))
+        sinceDate = date < now ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     // To the millisecond, and up to and including midnight itself, so that the first moments of a day
     // belong to that day and not to the one before.
     const qint64 sinceMidnight = localNow.time().msecsSinceStartOfDay();

@@ -37,7 +37,7 @@ public:
 
     // A chat-style time of date as seen at now, in the device's zone: "HH:mm" for today (and for a
     // time still to come), "昨天 HH:mm", a weekday name and "HH:mm" earlier this week, otherwise
-    // "yyyy-MM-dd HH:mm". An invalid date gives "".
+    // "yyyy-MM-dd HH:mm". No date, or one beyond the zone's or the calendar's range, gives "".
     [[nodiscard]] static QString timeWithDate(const QDateTime &date,
                                               const QDateTime &now = QDateTime::currentDateTime());
     // "星期日" to "星期六" for the weekday numbers 1 (Sunday) to 7; "" for any other number.

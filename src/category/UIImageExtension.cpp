@@ -7,20 +7,31 @@
 #include <QPainterPath>
 #include <QWidget>
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
-// A clear bitmap for a drawing of the size (points) at the scale; null when it has no area.
+// A clear bitmap for a drawing of the size (points) at the scale; null when it has no area or is too
+// large to be made.
 QImage canvas(QSizeF points, qreal scale)
 {
-    const QSize pixels(int(std::ceil(points.width() * scale)), int(std::ceil(points.height() * scale)));
-    if (points.width() <= 0 || points.height() <= 0 || pixels.isEmpty())
+    if (!(points.width() > 0 && points.height() > 0))
         return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
+    QImage image = ImageOperations::canvas(points * scale);
+    if (!image.isNull())
+        image.setDevicePixelRatio(scale);
     return image;
+}
+
+// The whole part of extent x fraction as a cap, kept within the extent (a fraction that is not a
+// number gives no cap).
+int capOf(qreal extent, qreal fraction)
+{
+    const qreal cap = extent * fraction;
+    if (!(cap > 0))
+        return 0;
+    return int(std::min({cap, extent, qreal(std::numeric_limits<int>::max())}));
 }
 
 bool drawable(const OrientedImage &image)
@@ -50,7 +61,7 @@ std::optional<StretchableImage> UIImageExtension::resizedImage(const QString &na
     if (image.isNull())
         return std::nullopt;
     const QSizeF size = Image::pointSize(image);
-    return StretchableImage::withCaps(image, int(size.width() * left), int(size.height() * top));
+    return StretchableImage::withCaps(image, capOf(size.width(), left), capOf(size.height(), top));
 }
 
 UIImageExtension::Result UIImageExtension::clipImage(const OrientedImage &image)

@@ -68,19 +68,35 @@ std::optional<UDate> parse(const QString &text, const QString &pattern, Zone zon
     return date;
 }
 
+// "" for a moment the calendar cannot hold (some five million years either side of 1970), never the
+// text of another moment.
 QString format(UDate date, const QString &pattern, Zone zone, const QLocale &locale = QLocale())
 {
     const std::unique_ptr<icu::SimpleDateFormat> format = formatter(pattern, zone, locale);
     if (!format)
         return {};
+    const std::unique_ptr<icu::Calendar> calendar(format->getCalendar()->clone());
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(date, status);
+    if (U_FAILURE(status))
+        return {};
     icu::UnicodeString out;
-    format->format(date, out);
+    icu::FieldPosition position;
+    format->format(*calendar, out, position);
     return fromIcu(out);
 }
 
 UDate toUDate(const QDateTime &date)
 {
     return static_cast<UDate>(date.toMSecsSinceEpoch());
+}
+
+// "" for no date.
+QString format(const QDateTime &date, const QString &pattern, Zone zone, const QLocale &locale = QLocale())
+{
+    if (!date.isValid())
+        return {};
+    return format(toUDate(date), pattern, zone, locale);
 }
 
 QDateTime fromUDate(UDate date)
@@ -123,14 +139,14 @@ bool SvUDIDTools::isTimeOutLocation(double t, const QDateTime &now)
 
 double SvUDIDTools::LongEndTime(const QString &time, const QDateTime &now)
 {
-    const QString today = format(toUDate(now), QStringLiteral("yyyy-MM-dd"), Zone::Gmt);
+    const QString today = format(now, QStringLiteral("yyyy-MM-dd"), Zone::Gmt);
     const std::optional<UDate> date = parse(today + QLatin1Char(' ') + time, kDateTimePattern, Zone::Gmt);
     return date ? std::trunc(*date / 1000.0) : 0;
 }
 
 QString SvUDIDTools::stringFromDate(const QDateTime &date)
 {
-    return format(toUDate(date), kChineseDatePattern, Zone::Device);
+    return format(date, kChineseDatePattern, Zone::Device);
 }
 
 std::optional<QString> SvUDIDTools::Stringformatime(const QString &text)
@@ -143,15 +159,19 @@ std::optional<QString> SvUDIDTools::Stringformatime(const QString &text)
 
 QString SvUDIDTools::stringNowMonth(const QDateTime &now)
 {
-    return format(toUDate(now), QStringLiteral("yyyy-MM"), Zone::Device);
+    return format(now, QStringLiteral("yyyy-MM"), Zone::Device);
 }
 
 QString SvUDIDTools::LastMonth(const QDateTime &now)
 {
+    if (!now.isValid())
+        return {};
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(createZone(Zone::Device), icuLocale(), status);
     if (U_FAILURE(status))
         return {};
+    // Strict: a moment beyond the calendar fails instead of being pulled to its last day.
+    calendar.setLenient(false);
     calendar.setTime(toUDate(now), status);
     calendar.add(UCAL_MONTH, -1, status);
     const UDate lastMonth = calendar.getTime(status);
@@ -175,7 +195,7 @@ std::optional<QDateTime> SvUDIDTools::coverToDateWith(const QString &text, const
 
 QString SvUDIDTools::coverToDateWithDate(const QDateTime &date, const QString &pattern, const QLocale &locale)
 {
-    return format(toUDate(date), pattern, Zone::Device, locale);
+    return format(date, pattern, Zone::Device, locale);
 }
 
 std::optional<QString> SvUDIDTools::coverToTimeFormatStringWithFormatingSting(const QString &outputFormat,

@@ -77,7 +77,8 @@ SvUDIDTools::ImageResult SvUDIDTools::imageToTransparent(const OrientedImage &im
 
 SvUDIDTools::ImageResult SvUDIDTools::thumbnailImageForVideo(const QUrl &videoURL, double atTime)
 {
-    if (!std::isfinite(atTime) || atTime < 0)
+    // 2^63 and beyond have no 64-bit count (NaN fails the test too).
+    if (!(atTime >= 0 && atTime < 9223372036854775808.0))
         return std::nullopt;
     // The time counts sixtieths of a second.
     const QImage frame = VideoFrame::frameAt(videoURL, qint64(atTime), 60);

@@ -214,15 +214,31 @@ bool SvUDIDTools::stringContainsEmoji(const QString &text)
 QString SvUDIDTools::converStrEmoji(const QString &text)
 {
     // Unit by unit: an emoji is recognised when its last unit arrives and leaves with all its units.
+    // A new unit changes only the end of the result: it joins the last sequence, starts one of its own,
+    // or (completing a surrogate pair) joins the one before. So only the result from the start of the
+    // sequence before the last is segmented again, and never more than kReach units of it, which keeps
+    // the work linear in the text. Only sequences longer than that (hundreds of combining marks, never
+    // real text) may be cut where a whole-text segmentation would not.
+    constexpr qsizetype kReach = 64;
     QString result;
+    result.reserve(text.size());
+    QList<qsizetype> starts; // where the result's sequences start, in order
     for (const QChar unit : text) {
         result.append(unit);
-        const auto all = sequences(result);
-        if (all.isEmpty())
+        qsizetype from = starts.size() >= 2 ? starts[starts.size() - 2] : 0;
+        from = std::max(from, result.size() - kReach);
+        while (!starts.isEmpty() && starts.last() >= from)
+            starts.removeLast();
+        const QString tail = result.sliced(from);
+        for (const auto &[start, end] : sequences(tail))
+            starts.append(from + start);
+        if (starts.isEmpty())
             continue;
-        const auto [start, end] = all.last();
-        if (sequenceIsEmoji(QStringView(result).mid(start, end - start)))
-            result.truncate(start);
+        const qsizetype last = starts.last();
+        if (sequenceIsEmoji(QStringView(result).sliced(last))) {
+            result.truncate(last);
+            starts.removeLast();
+        }
     }
     return result;
 }

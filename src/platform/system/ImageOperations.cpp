@@ -11,20 +11,12 @@ namespace {
 
 constexpr std::array<int, 8> kExif{1, 3, 8, 6, 2, 4, 5, 7};
 
+// 256 MiB of 32-bit pixels: far beyond any screen or page, and a bitmap the device can still hold.
+constexpr double kMaxCanvasPixels = double(1 << 26);
+
 bool hasArea(QSizeF size)
 {
     return size.width() > 0 && size.height() > 0;
-}
-
-// A clear bitmap of whole pixels covering the size; null when that has no area.
-QImage canvas(QSizeF pixels)
-{
-    const QSize size(int(std::ceil(pixels.width())), int(std::ceil(pixels.height())));
-    if (size.isEmpty())
-        return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
 }
 
 QImage turned(const QImage &image, qreal degrees)
@@ -38,9 +30,12 @@ bool usable(const OrientedImage &image)
 }
 
 // An upright image of the size in points at the scale: a clear bitmap that paint draws on in points.
-template <typename Paint> OrientedImage painted(QSizeF points, qreal scale, Paint paint)
+// None when no such bitmap can be made.
+template <typename Paint> ImageOperations::Result painted(QSizeF points, qreal scale, Paint paint)
 {
-    QImage out = canvas(points * scale);
+    QImage out = ImageOperations::canvas(points * scale);
+    if (out.isNull())
+        return std::nullopt;
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
@@ -109,6 +104,29 @@ int OrientedImage::fromExif(int exif)
             return int(i);
     }
     return Up;
+}
+
+std::optional<QSize> ImageOperations::canvasSize(QSizeF pixels)
+{
+    const double width = std::ceil(pixels.width());
+    const double height = std::ceil(pixels.height());
+    // Written so that NaN fails too, and before any conversion to int.
+    if (!(width >= 1 && height >= 1 && width <= kMaxCanvasPixels && height <= kMaxCanvasPixels &&
+          width * height <= kMaxCanvasPixels))
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+QImage ImageOperations::canvas(QSizeF pixels)
+{
+    const std::optional<QSize> size = canvasSize(pixels);
+    if (!size)
+        return {};
+    QImage image(*size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    return image;
 }
 
 QByteArray ImageOperations::jpeg(const OrientedImage &image, float quality)
@@ -204,13 +222,24 @@ ImageOperations::Result ImageOperations::cropOverScreen(const OrientedImage &ima
     if (!usable(image) || !hasArea(screen))
         return std::nullopt;
     QImage full = canvas(screen * kScale);
+    if (full.isNull())
+        return std::nullopt;
+    // Cut to the bitmap while still in floating point: a rectangle far outside (or not a number) never
+    // reaches the conversion to whole pixels.
+    if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height()))
+        return std::nullopt;
+    const QRectF wanted(rect.topLeft() * kScale, rect.size() * kScale);
+    const QRectF inside = wanted & QRectF(full.rect());
+    if (!inside.isValid() || inside.isEmpty())
+        return std::nullopt;
+    const QRect cut = inside.toAlignedRect() & full.rect();
+    if (cut.isEmpty())
+        return std::nullopt;
     QPainter painter(&full);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), screen * kScale), image.upright());
     painter.end();
-    const QRect cut = QRectF(rect.topLeft() * kScale, rect.size() * kScale).toAlignedRect() & full.rect();
-    if (cut.isEmpty())
-        return std::nullopt;
     return OrientedImage{full.copy(cut), OrientedImage::Up, 1.0};
 }
 
@@ -220,6 +249,8 @@ ImageOperations::Result ImageOperations::rotated(const OrientedImage &image, int
         return std::nullopt;
     // The bitmap as it is stored, drawn at the image's size in points, then turned.
     QImage drawn = canvas(image.size());
+    if (drawn.isNull())
+        return std::nullopt;
     QPainter painter(&drawn);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(drawn.rect()), image.bitmap);
@@ -282,11 +313,15 @@ ImageOperations::Result ImageOperations::nearBlackToTransparent(const OrientedIm
 {
     if (!usable(image))
         return std::nullopt;
-    const QSize size(int(image.size().width()), int(image.size().height()));
-    if (size.isEmpty())
+    const QSizeF points = image.size();
+    const std::optional<QSize> size =
+        canvasSize(QSizeF(std::trunc(points.width()), std::trunc(points.height())));
+    if (!size)
         return std::nullopt;
     // Drawn without alpha: what the image leaves clear is black, and so becomes transparent too.
-    QImage drawn(size, QImage::Format_RGB32);
+    QImage drawn(*size, QImage::Format_RGB32);
+    if (drawn.isNull())
+        return std::nullopt;
     drawn.fill(Qt::black);
     QPainter painter(&drawn);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

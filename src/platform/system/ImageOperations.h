@@ -50,12 +50,18 @@ struct OrientedImage
 
 // The drawing operations of the utility class: scaling, cutting, turning and recolouring. Each takes
 // its inputs as arguments and returns a new image (or the same one where said); none changes its
-// arguments. An image or a target of no size gives no image instead of a division by zero.
+// arguments. An image or a target of no size, or of one too large for a bitmap, gives no image.
 // Thread-safe (no state; QImage and QPainter off the GUI thread).
 class ImageOperations final
 {
 public:
     using Result = std::optional<OrientedImage>;
+
+    // The whole pixels covering the size, when a bitmap of them can be made: none for no area, for a
+    // size that is not a number or infinite, and for one beyond 2^26 pixels (256 MiB).
+    [[nodiscard]] static std::optional<QSize> canvasSize(QSizeF pixels);
+    // A clear bitmap of canvasSize(); null when there is none.
+    [[nodiscard]] static QImage canvas(QSizeF pixels);
 
     // JPEG of the upright image at the quality (0 to 1, rounded to whole percent).
     [[nodiscard]] static QByteArray jpeg(const OrientedImage &image, float quality);

@@ -3,6 +3,7 @@
 #include "platform/system/WebAddress.h"
 
 #include <QTransform>
+#include <QtNumeric>
 
 #include <cmath>
 #include <memory>
@@ -121,9 +122,13 @@ QImage VideoFrame::frameAt(const QUrl &url, qint64 value, int timescale)
         avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return {};
 
+    // A time beyond what the stream's clock can count lies past its end. FFmpeg reports such a
+    // rescaling as INT64_MIN, which would otherwise seek to the very first frame.
     int64_t target = av_rescale_q(value, AVRational{1, timescale}, stream->time_base);
-    if (stream->start_time != AV_NOPTS_VALUE)
-        target += stream->start_time;
+    if (target == INT64_MIN)
+        return {};
+    if (stream->start_time != AV_NOPTS_VALUE && qAddOverflow(target, stream->start_time, &target))
+        return {};
     if (av_seek_frame(input.get(), index, target, AVSEEK_FLAG_BACKWARD) >= 0)
         avcodec_flush_buffers(codec.get());
 
@@ -153,10 +158,13 @@ QImage VideoFrame::frameAt(const QUrl &url, qint64 value, int timescale)
                 break;
             if (received < 0) {
                 // The end: the last frame is the one shown, unless the time lies past the stream.
-                const int64_t end =
-                    stream->duration != AV_NOPTS_VALUE
-                        ? stream->duration + (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0)
-                        : INT64_MAX;
+                // A file's own duration and start may add up past 64 bits: then it has no end.
+                int64_t end = INT64_MAX;
+                if (stream->duration != AV_NOPTS_VALUE &&
+                    qAddOverflow(stream->duration,
+                                 stream->start_time != AV_NOPTS_VALUE ? stream->start_time : int64_t(0),
+                                 &end))
+                    end = INT64_MAX;
                 if (!haveShown || target >= end)
                     return {};
                 found = true;
