@@ -150,14 +150,15 @@ write("mdns_answer", "txt-and-other", answer([record(pointer, 16, b"\x05hello"),
                                               record(labels("_other._tcp.local"), 12, labels("01:02@c"))]))
 write("mdns_answer", "no-records", answer([], 3))
 
-# Dates: first text, second text, pattern.
-for name, text in {
-        "times": "2024-02-29 23:59:59\n2023-01-01 00:00:00\nyyyy-MM-dd HH:mm:ss",
-        "end-time": "08:30:00\n2024年02月29日 星期四 23:59\nyyyy年MM月dd日 EEEE HH:mm",
-        "validity": "20200101-20391231\n20200101-长期\nyyyyMMdd",
-        "invalid": "2024-02-30 25:61:61\n-\nGGGGG yyyy QQQQ",
+# Dates: the pattern's number, first text, second text.
+for name, (pattern, text) in {
+        "times": (0, "2024-02-29 23:59:59\n2023-01-01 00:00:00"),
+        "end-time": (4, "08:30:00\n2024年02月29日 星期四 23:59"),
+        "chinese": (2, "2024年02月29日 星期四 23:59\n2024年03月01日 星期五 00:00"),
+        "validity": (1, "20200101-20391231\n20200101-长期"),
+        "invalid": (3, "2024-02-30 25:61:61\n-"),
 }.items():
-    write("dates", name, text)
+    write("dates", name, bytes([pattern]) + text.encode("utf-8"))
 
 # Texts.
 for name, text in {
