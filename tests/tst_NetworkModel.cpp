@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <limits>
+
 using namespace TestSupport;
 using Form = ProgressHUD::Form;
 using Reply = HttpStandIn::Reply;
@@ -245,6 +247,11 @@ private Q_SLOTS:
         QTest::newRow("code text not a number")
             << 200 << json << QByteArray(R"({"code":"ok"})") << false << qint64(-99) << "返回数据有误"
             << "" << false;
+        // A code beyond the 64-bit range is a failure with the nearest code there is.
+        QTest::newRow("code beyond 64 bits")
+            << 200 << json << QByteArray(R"({"code":1e300,"msg":"m"})") << false
+            << std::numeric_limits<qint64>::max() << "m"
+            << "" << true;
         QTest::newRow("number message")
             << 200 << json << QByteArray(R"({"code":1,"msg":404})") << false << qint64(1) << "404"
             << "" << true;

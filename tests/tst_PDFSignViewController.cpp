@@ -643,28 +643,6 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return pageScroll() > 0; }));
     }
 
-    void idTexts_data()
-    {
-        QTest::addColumn<QJsonValue>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("integer") << QJsonValue(12345) << "12345";
-        QTest::newRow("whole double") << QJsonValue(678.0) << "678";
-        QTest::newRow("large") << QJsonValue(qint64(1234567890123)) << "1234567890123";
-        QTest::newRow("fraction") << QJsonValue(12.5) << "";
-        QTest::newRow("beyond exact whole numbers") << QJsonValue(1e17) << "";
-        QTest::newRow("digit text") << QJsonValue(QStringLiteral("678")) << "678";
-        QTest::newRow("text with letters") << QJsonValue(QStringLiteral("67a")) << "";
-        QTest::newRow("empty text") << QJsonValue(QString()) << "";
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "";
-        QTest::newRow("boolean") << QJsonValue(true) << "";
-    }
-    void idTexts()
-    {
-        QFETCH(QJsonValue, value);
-        QFETCH(QString, text);
-        QCOMPARE(DocumentViewController::idText(value), text);
-    }
-
     void screenshots_data() { frameLayout_data(); }
     void screenshots()
     {

@@ -257,6 +257,13 @@ private Q_SLOTS:
         dangling = QByteArray(bytes, length);
         plist_to_bin_free(bytes);
         QTest::newRow("root out of range") << dangling;
+        // Texts with a zero character, written in place of others of the same length.
+        QByteArray zeroKey = valid;
+        zeroKey.replace(QByteArray("username"), QByteArray("user\0ame", 8));
+        QTest::newRow("zero in a key") << zeroKey;
+        QByteArray zeroText = valid;
+        zeroText.replace(QByteArray("8001"), QByteArray("80\0" "1", 4));
+        QTest::newRow("zero in a text") << zeroText;
     }
     void unreadableArchiveStartsEmpty()
     {
@@ -270,6 +277,26 @@ private Q_SLOTS:
                                      "userid=integer:1001|username=text:8001|realName=text:张伟"}));
         QCOMPARE(child({QStringLiteral("show")}),
                  QStringList{QStringLiteral("userid=integer:1001|username=text:8001|realName=text:张伟")});
+    }
+
+    void keyGivenTwiceKeepsItsFirstValue()
+    {
+        // "realName" becomes a second "username" (same length), so the root names that key twice.
+        QByteArray data = KeyedArchiver::archivedData(UserDatas(1001, "8001", "张伟").encodeWithCoder());
+        QVERIFY(data.contains("XrealName"));
+        data.replace(QByteArray("XrealName"), QByteArray("Xusername"));
+        const std::optional<KeyedArchiver::Object> object = KeyedArchiver::unarchivedObject(data);
+        QVERIFY(object);
+        QStringList keys;
+        for (const auto &[key, value] : object->values)
+            keys.append(key);
+        QCOMPARE(keys.count(QStringLiteral("username")), 1);
+        QCOMPARE(object->value(QStringLiteral("username")), QVariant(QStringLiteral("8001")));
+        // Written again, the archive reads back as the same object.
+        const std::optional<KeyedArchiver::Object> again =
+            KeyedArchiver::unarchivedObject(KeyedArchiver::archivedData(*object));
+        QVERIFY(again);
+        QCOMPARE(again->values, object->values);
     }
 
     void failedWriteLeavesThePreviousArchiveWhole()

@@ -113,9 +113,14 @@ QString SvUDIDTools::getMacAddress(const QString &ipv4, quint16 port, std::chron
     }
     // A truncated answer reports its full length; only the buffer holds bytes.
     length = std::min(length, kAnswerSize);
+    return macAddressFromAnswer(QByteArray(reinterpret_cast<const char *>(answer), length));
+}
 
+QString SvUDIDTools::macAddressFromAnswer(const QByteArray &answer)
+{
     ns_msg message{};
-    if (ns_initparse(answer, length, &message) < 0) {
+    if (ns_initparse(reinterpret_cast<const unsigned char *>(answer.constData()), int(answer.size()),
+                     &message) < 0) {
         std::fprintf(stderr, "ns_initparse(): %s\n", std::strerror(errno));
         return noMacAddress();
     }

@@ -222,6 +222,9 @@ public:
     // The same query to the responder at ipv4:port.
     [[nodiscard]] static QString getMacAddress(const QString &ipv4, quint16 port,
                                                std::chrono::seconds timeout = std::chrono::seconds(1));
+    // The MAC address named by a responder's answer to that query (a DNS message of at most 512
+    // bytes), or kNoMacAddress.
+    [[nodiscard]] static QString macAddressFromAnswer(const QByteArray &answer);
     // The first IPv4 address of the named interface, dotted-decimal.
     [[nodiscard]] static std::optional<QString> currentIPAddressOf(const QString &interfaceName);
     // An address in network byte order as dotted-decimal text.

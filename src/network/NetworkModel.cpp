@@ -101,14 +101,13 @@ QString escapedGetUrl(const QString &text)
     return out;
 }
 
-// The integer a code value stands for: a number (fraction dropped), true/false as 1/0, or a text that
-// is a decimal integer. A null, any other text or any other value stands for no code.
+// The integer a code value stands for: a number (fraction dropped, clamped to 64 bits), true/false as
+// 1/0, or a text that is a decimal integer. A null, any other text or any other value stands for no code.
 std::optional<qint64> codeOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return qint64(value.toDouble());
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
+    // A number beyond the 64-bit range stands for the nearest code there is.
+    if (value.isDouble() || value.isBool())
+        return VersionFile::integerValue(value);
     if (value.isString()) {
         static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
         const QString text = value.toString();
@@ -150,13 +149,7 @@ std::optional<QJsonValue> parsedReply(QNetworkReply *reply)
         return std::nullopt;
     if (!kAcceptedContentTypes.contains(mime) && !(mime.isEmpty() && body.isEmpty()))
         return std::nullopt;
-    if (body.isEmpty() || body == " ")
-        return QJsonValue(QJsonValue::Undefined);
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    return NetworkModel::parsedBody(body);
 }
 
 } // namespace
@@ -238,6 +231,17 @@ QString NetworkModel::JsonTogetParamter(const QVariantMap &param, const QString 
         first = false;
     }
     return url;
+}
+
+std::optional<QJsonValue> NetworkModel::parsedBody(const QByteArray &body)
+{
+    if (body.isEmpty() || body == " ")
+        return QJsonValue(QJsonValue::Undefined);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
 QJsonValue NetworkModel::dictionaryWithJsonString(const QString &text)

@@ -69,6 +69,10 @@ public:
     void returnWithResult(const QJsonValue &result, bool Decrypt, const FinishedBlock &successblock,
                           const FailedBlock &failblock) const;
 
+    // The JSON of a reply body that came with an accepted status and content type: undefined for an
+    // empty body (or a single space), none for a body that is not JSON.
+    [[nodiscard]] static std::optional<QJsonValue> parsedBody(const QByteArray &body);
+
     // The parsed JSON of the text (an object or an array), or undefined for no text or bad JSON.
     [[nodiscard]] static QJsonValue dictionaryWithJsonString(const QString &text);
 

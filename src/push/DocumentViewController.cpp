@@ -8,19 +8,15 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/NavigationController.h"
+#include "push/DocumentSet.h"
 #include "push/SignAlert.h"
 
 #include <QLabel>
-#include <QRegularExpression>
-
-#include <cmath>
 
 namespace {
 
 const QString kSignType = QStringLiteral("sign");
 const QString kIncompleteOrderText = QStringLiteral("工单信息不完整，无法签署");
-// Whole numbers beyond this lose digits as JSON doubles.
-constexpr double kLargestExactInteger = 9007199254740992.0;
 
 } // namespace
 
@@ -101,33 +97,11 @@ void DocumentViewController::dismisscontroller()
         nav->popViewControllerAnimated(true);
 }
 
-QString DocumentViewController::idText(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number ||
-            std::fabs(number) > kLargestExactInteger)
-            return {};
-        return QString::number(qint64(number));
-    }
-    if (value.isString()) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        const QString text = value.toString();
-        if (!digits.match(text).hasMatch())
-            return {};
-        // The number the digits spell, written as a number is written.
-        bool ok = false;
-        const qulonglong number = text.toULongLong(&ok);
-        return ok ? QString::number(number) : QString();
-    }
-    return {};
-}
-
 void DocumentViewController::showsignview()
 {
     // A set that names no work order or file cannot be signed for: nothing is sent, and the customer
     // is not asked for a signature that would go nowhere.
-    if (idText(m_workid).isEmpty() || idText(m_workorderfileid).isEmpty()) {
+    if (DocumentSet::idText(m_workid).isEmpty() || DocumentSet::idText(m_workorderfileid).isEmpty()) {
         KQHUDShowError(kIncompleteOrderText);
         return;
     }
@@ -143,8 +117,8 @@ void DocumentViewController::showsignview()
 void DocumentViewController::uploadSignature(const QString &signature)
 {
     // The ids as they are now: an update may have brought another set since the dialog opened.
-    const QString workid = idText(m_workid);
-    const QString fileid = idText(m_workorderfileid);
+    const QString workid = DocumentSet::idText(m_workid);
+    const QString fileid = DocumentSet::idText(m_workorderfileid);
     if (workid.isEmpty() || fileid.isEmpty()) {
         KQHUDShowError(kIncompleteOrderText);
         return;

@@ -56,10 +56,6 @@ public:
     virtual void backaction();
     virtual void dismisscontroller();
 
-    // The text the upload writes for an id: a whole decimal number without grouping, from a JSON number
-    // or from text made of decimal digits only; empty when the value is none of these.
-    [[nodiscard]] static QString idText(const QJsonValue &value);
-
 protected:
     [[nodiscard]] bool hidesNavigationBarWhileShown() const override { return true; }
     enum class BackButtonCorner

@@ -1,12 +1,12 @@
 #include "push/ImageSignViewController.h"
 
 #include "common/STImageVIew.h"
+#include "push/DocumentSet.h"
 #include "platform/system/Device.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/widgets/ScrollView.h"
 
-#include <QJsonArray>
 #include <QUrl>
 
 void ImageSignViewController::viewDidLoad()
@@ -44,17 +44,6 @@ ScrollView *ImageSignViewController::scroll()
     return m_scroll;
 }
 
-QStringList ImageSignViewController::pagesOf(const QJsonValue &entry)
-{
-    if (entry.isString())
-        return {entry.toString()};
-    QStringList pages;
-    // An element that is not text keeps its place as a page that stays empty.
-    for (const QJsonValue &page : entry.toArray())
-        pages.append(page.isString() ? page.toString() : QString());
-    return pages;
-}
-
 void ImageSignViewController::clearDocuments()
 {
     ImageLoader &loader = ImageLoader::shared();
@@ -65,7 +54,7 @@ void ImageSignViewController::clearDocuments()
 void ImageSignViewController::showDocument(int index)
 {
     m_array.clear();
-    m_array.append(pagesOf(documents().at(index)));
+    m_array.append(DocumentSet::pagesOf(documents().at(index)));
     createAllEmptyPagesForScrollView();
 }
 

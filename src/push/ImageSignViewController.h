@@ -31,11 +31,6 @@ public:
     void scrollViewDidEndDecelerating();
     [[nodiscard]] bool pageControlUsed() const { return m_pageControlUsed; }
 
-    // The pages of one entry of the set: a list gives one page per element (an element that is not
-    // text is a page that stays empty); a lone text is a document of one page; anything else has
-    // no pages.
-    [[nodiscard]] static QStringList pagesOf(const QJsonValue &entry);
-
 protected:
     void clearDocuments() override;
     void showDocument(int index) override;

@@ -146,12 +146,7 @@ void OrderListViewModel::takePage(const QJsonValue &result, int page, bool refre
         return;
     }
     m_pageReached = page;
-    const QJsonValue records =
-        result.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("records"));
-    for (const QJsonValue &record : records.toArray()) {
-        if (record.isObject())
-            m_orderModelarry.append(OrderModel::fromJson(record.toObject()));
-    }
+    m_orderModelarry.append(OrderModel::recordsOf(result));
 }
 
 Command *OrderListViewModel::zhongCommand()

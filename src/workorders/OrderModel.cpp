@@ -1,5 +1,6 @@
 #include "workorders/OrderModel.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 
@@ -51,4 +52,16 @@ OrderModel OrderModel::fromJson(const QJsonObject &object)
     for (const Mapping &entry : mapping())
         model.*entry.field = textOf(object.value(QLatin1String(entry.key)));
     return model;
+}
+
+QList<OrderModel> OrderModel::recordsOf(const QJsonValue &reply)
+{
+    QList<OrderModel> models;
+    const QJsonValue records =
+        reply.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("records"));
+    for (const QJsonValue &record : records.toArray()) {
+        if (record.isObject())
+            models.append(fromJson(record.toObject()));
+    }
+    return models;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -21,6 +23,10 @@ struct OrderModel
     // becomes its decimal text (57 -> "57"), true/false "1"/"0"; null, a missing key, an array or an
     // object leave the field null.
     [[nodiscard]] static OrderModel fromJson(const QJsonObject &object);
+
+    // The orders of a list reply, from the objects among its "data" → "records"; other elements and
+    // a reply of another shape give none.
+    [[nodiscard]] static QList<OrderModel> recordsOf(const QJsonValue &reply);
 
     // The reply key each field is read from, in declaration order.
     struct Mapping

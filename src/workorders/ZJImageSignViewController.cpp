@@ -16,6 +16,7 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
+#include "workorders/InspectionDocuments.h"
 #include "workorders/SignMarkView.h"
 #include "workorders/UserDatas.h"
 
@@ -25,7 +26,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -40,42 +40,6 @@ const QString kPagesNotReady = QStringLiteral("页面正在加载，请稍后再
 QString fraction(double value)
 {
     return QString::asprintf("%f", value);
-}
-
-// The whole number a file id stands for: a JSON number, or text that spells a decimal integer.
-std::optional<qint64> integerValue(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number))
-            return qint64(number);
-        return std::nullopt;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return number;
-    }
-    return std::nullopt;
-}
-
-bool sameFile(const QJsonValue &a, const QJsonValue &b)
-{
-    const std::optional<qint64> x = integerValue(a);
-    const std::optional<qint64> y = integerValue(b);
-    if (x && y)
-        return *x == *y;
-    return !x && !y && a == b;
-}
-
-QStringList pagesOf(const QJsonValue &document)
-{
-    QStringList pages;
-    // A page that is no text keeps its place and stays blank.
-    for (const QJsonValue &page : document.toObject().value(QStringLiteral("pages")).toArray())
-        pages.append(page.isString() ? page.toString() : QString());
-    return pages;
 }
 
 QString serverUrl(const char *path)
@@ -226,7 +190,7 @@ void ZJImageSignViewController::showCurrentDocument()
 {
     m_array.clear();
     if (m_current < m_pdfarry.size())
-        m_array = pagesOf(m_pdfarry.at(m_current));
+        m_array = InspectionDocuments::pagesOf(m_pdfarry.at(m_current));
     createAllEmptyPagesForScrollView();
     updateCounter();
 }
@@ -382,7 +346,7 @@ void ZJImageSignViewController::upsignlocation()
     const QRectF page = pageRect(Screen::bounds().size());
     const QJsonValue fileId = currentFileId();
     for (const MarkEntry &entry : std::as_const(m_updatearry)) {
-        if (!sameFile(entry.workorder_fileid, fileId))
+        if (!InspectionDocuments::sameFile(entry.workorder_fileid, fileId))
             continue;
         const int index = entry.numpage.toInt();
         if (index < 0 || index >= m_pages.size() || !m_pages.at(index))

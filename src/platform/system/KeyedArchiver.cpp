@@ -2,8 +2,11 @@
 
 #include "platform/system/PropertyList.h"
 
+#include <QSet>
+
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -13,6 +16,74 @@ const char *const kArchiverName = "NSKeyedArchiver";
 using Plist = PropertyList::Node;
 using PropertyList::scalarOf;
 using PropertyList::stringOf;
+
+// A big-endian unsigned number of size bytes at offset; none where it would reach past the data.
+std::optional<quint64> bigEndianAt(const QByteArray &data, quint64 offset, quint64 size)
+{
+    const auto length = quint64(data.size());
+    if (size == 0 || size > 8 || offset > length || size > length - offset)
+        return std::nullopt;
+    quint64 value = 0;
+    for (quint64 i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<quint8>(data[qsizetype(offset + i)]);
+    return value;
+}
+
+// Whether no text object of a binary property list holds a zero character. libplist keeps such texts
+// whole but hands keys out as C strings, stopping the program on a key that holds one, and it writes
+// only C strings: an archive with one is not read. A table that cannot be walked counts as holding one.
+bool textsHaveNoZero(const QByteArray &data)
+{
+    constexpr quint64 kTrailerSize = 32;
+    const auto size = quint64(data.size());
+    if (size < 8 + kTrailerSize)
+        return false;
+    const quint64 trailer = size - kTrailerSize;
+    const auto offsetSize = quint64(static_cast<quint8>(data[qsizetype(trailer + 6)]));
+    const std::optional<quint64> count = bigEndianAt(data, trailer + 8, 8);
+    const std::optional<quint64> table = bigEndianAt(data, trailer + 24, 8);
+    if (!count || !table || *count > size)
+        return false;
+    // Where the next zero byte, and the next zero two-byte unit of the same alignment, lies from each
+    // position on: every text is then checked at once, however the objects overlap.
+    std::vector<quint64> zeroByte(size + 2, size);
+    std::vector<quint64> zeroUnit(size + 2, size);
+    for (quint64 i = size; i-- > 0;) {
+        const bool zero = data[qsizetype(i)] == 0;
+        zeroByte[i] = zero ? i : zeroByte[i + 1];
+        zeroUnit[i] = zero && i + 1 < size && data[qsizetype(i + 1)] == 0 ? i : zeroUnit[i + 2];
+    }
+    for (quint64 i = 0; i < *count; ++i) {
+        const std::optional<quint64> offset = bigEndianAt(data, *table + i * offsetSize, offsetSize);
+        if (!offset || *offset >= trailer)
+            return false;
+        const auto marker = static_cast<quint8>(data[qsizetype(*offset)]);
+        const int kind = marker >> 4; // 5: ASCII text, 6: UTF-16 text, 7: UTF-8 text
+        if (kind < 5 || kind > 7)
+            continue;
+        quint64 length = marker & 0x0F;
+        quint64 start = *offset + 1;
+        if (length == 0x0F) {
+            // The length follows as an integer object: 0x1N, then 2^N bytes.
+            const std::optional<quint64> intMarker = bigEndianAt(data, start, 1);
+            if (!intMarker || (*intMarker >> 4) != 1 || (*intMarker & 0x0F) > 3)
+                return false;
+            const quint64 intSize = quint64(1) << (*intMarker & 0x0F);
+            const std::optional<quint64> value = bigEndianAt(data, start + 1, intSize);
+            if (!value)
+                return false;
+            length = *value;
+            start += 1 + intSize;
+        }
+        const quint64 unit = kind == 6 ? 2 : 1;
+        if (start > size || length > (size - start) / unit)
+            return false;
+        const quint64 end = start + length * unit;
+        if ((unit == 1 ? zeroByte[start] : zeroUnit[start]) < end)
+            return false;
+    }
+    return true;
+}
 
 bool isText(const QVariant &value)
 {
@@ -173,7 +244,7 @@ QByteArray KeyedArchiver::archivedData(const Object &root)
 std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max() ||
-        !plist_is_binary(data.constData(), uint32_t(data.size())))
+        !plist_is_binary(data.constData(), uint32_t(data.size())) || !textsHaveNoZero(data))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_bin(data.constData(), uint32_t(data.size()), &parsed);
@@ -202,6 +273,7 @@ std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByte
 
     Object object;
     object.classes = *classes;
+    QSet<QString> seen;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(root, &it);
     for (;;) {
@@ -212,11 +284,15 @@ std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByte
             break;
         const QString name = QString::fromUtf8(key);
         free(key);
-        if (name == QLatin1String("$class"))
+        // A key given twice (a binary dictionary may hold that) keeps its first value, as value()
+        // reads it and as the archive written from this object holds it.
+        if (name == QLatin1String("$class") || seen.contains(name))
             continue;
         const QVariant value = reader.valueOf(node);
-        if (value.isValid())
+        if (value.isValid()) {
             object.values.append({name, value});
+            seen.insert(name);
+        }
     }
     free(it);
     return object;

@@ -37,7 +37,8 @@ public:
     // The root object, or nothing when the data is not a keyed archive whose root is an object with a
     // class record. Texts come back as QString (plain strings and mutable-string objects alike),
     // integers as qint64, reals as double, booleans as bool; a key referring to the null object or to
-    // a value of another kind is left out.
+    // a value of another kind is left out, and so is a key given again. Texts holding a zero character
+    // make the data unreadable.
     [[nodiscard]] static std::optional<Object> unarchivedObject(const QByteArray &data);
 
     KeyedArchiver() = delete;

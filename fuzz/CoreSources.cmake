@@ -1,0 +1,57 @@
+# The sources of padsign_core that the fuzz targets link, and what those sources need in turn. The fuzz
+# build compiles only these (with the sanitizers they take a while each); a link error of a fuzz target
+# names any that a change adds.
+set(PADSIGN_FUZZ_CORE_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/app/Version.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/KQHUDTool.cpp
+  ${CMAKE_SOURCE_DIR}/src/category/NSStringExtension.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Dates.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+DeviceQueries.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Digests.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Identifiers.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Images.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+ScanStore.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Screens.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Session.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools+Texts.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/SvUDIDTools.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/VQAESUtil.cpp
+  ${CMAKE_SOURCE_DIR}/src/network/NetworkModel.cpp
+  ${CMAKE_SOURCE_DIR}/src/network/VersionFile.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/input/EdgeSwipeRecognizer.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/network/NetworkInterfaces.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/network/Reachability.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/Device.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/DeviceIdentifier.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/Dispatch.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/IcuString.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/ImageOperations.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/KeyedArchiver.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/Lifecycle.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/NotificationCenter.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/PropertyList.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/Paths.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/SecureStore.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/SystemSound.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/UserDefaults.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/VideoFrame.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/AlertController.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/Button.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/Font.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/Image.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/Label.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/NavigationBar.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/NavigationController.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/ProgressHUD.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/StretchableImage.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/TextMeasure.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/ViewController.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/widgets/Window.cpp
+  ${CMAKE_SOURCE_DIR}/src/push/DataInputStream.cpp
+  ${CMAKE_SOURCE_DIR}/src/push/DataOutputStream.cpp
+  ${CMAKE_SOURCE_DIR}/src/push/DocumentSet.cpp
+  ${CMAKE_SOURCE_DIR}/src/push/PushProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/src/workorders/InspectionDocuments.cpp
+  ${CMAKE_SOURCE_DIR}/src/workorders/OrderModel.cpp
+  ${CMAKE_SOURCE_DIR}/src/workorders/UserDatas.cpp
+)
