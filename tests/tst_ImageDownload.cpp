@@ -4,6 +4,10 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace TestSupport;
@@ -27,6 +31,26 @@ QByteArray encoded(QSize size, const char *format, bool alpha = false)
 QSize sizeOf(const QImage &image)
 {
     return image.isNull() ? QSize() : image.size();
+}
+
+// The threads of this process that run in the kernel's idle scheduling class (policy 5 in the task's
+// stat line, the 41st field).
+QStringList idleClassThreads()
+{
+    QStringList idle;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // the thread has ended
+        const QByteArray line = stat.readAll();
+        // The command name may hold spaces and parentheses: the fields after it start past the last ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // Fields from the third on: the 41st is at index 38.
+        if (fields.size() > 38 && fields.at(38).trimmed() == "5")
+            idle.append(task);
+    }
+    return idle;
 }
 
 } // namespace
@@ -112,6 +136,38 @@ private Q_SLOTS:
         QSignalSpy second(again, &ImageDownload::finished);
         QVERIFY(second.wait(10000));
         QVERIFY(m_server.requests(path).size() > asked);
+    }
+
+    // Decoding runs at a low priority but never in the idle class, which only gets a core that nothing
+    // else wants: on a busy machine a page would then take as long as the machine stays busy.
+    void decodingIsNeverIdleClass()
+    {
+        // Noise makes a scan that takes real work to decode, long enough to be seen decoding.
+        QImage scan(QSize(2480, 3508), QImage::Format_RGB32);
+        QRandomGenerator noise(7);
+        for (int y = 0; y < scan.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(scan.scanLine(y));
+            for (int x = 0; x < scan.width(); ++x)
+                line[x] = noise.generate();
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "JPEG", 95);
+        m_server.script("/busy.jpg", HttpStandIn::Reply::raw(bytes, "image/jpeg"));
+
+        QObject owner;
+        auto *download = new ImageDownload(QUrl(m_server.baseUrl() + "/busy.jpg"), QSize(), &owner);
+        QSignalSpy finished(download, &ImageDownload::finished);
+        QStringList idle;
+        QDeadlineTimer deadline(60000);
+        while (finished.isEmpty() && !deadline.hasExpired()) {
+            idle += idleClassThreads();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(sizeOf(finished.first().first().value<QImage>()), scan.size());
+        QVERIFY2(idle.isEmpty(), qPrintable(idle.join(u' ')));
     }
 
     // Page addresses come from the server: only web addresses are fetched, so that none of them puts

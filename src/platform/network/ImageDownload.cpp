@@ -117,9 +117,11 @@ ImageDownload::ImageDownload(const QUrl &url, const QSize &maxPixels, QObject *p
             }
             Dispatch::background([reportLater, data, maxPixels] {
                 // Decoding gives way to the main thread: a page arriving must never stall the screen.
+                // Lowest, not idle: an idle-class thread only runs on a core nothing else wants, so
+                // on a busy machine the page would never appear.
                 QThread *thread = QThread::currentThread();
                 const QThread::Priority priority = thread->priority();
-                thread->setPriority(QThread::IdlePriority);
+                thread->setPriority(QThread::LowestPriority);
                 const QImage image = decode(data, maxPixels);
                 thread->setPriority(priority == QThread::InheritPriority ? QThread::NormalPriority
                                                                          : priority);
