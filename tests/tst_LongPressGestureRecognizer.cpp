@@ -4,6 +4,7 @@
 
 #include <QPointingDevice>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
 
@@ -157,6 +158,29 @@ private Q_SLOTS:
         QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
         if (began)
             QCOMPARE(host.recognizer->location(), QPointF(120, 80));
+    }
+
+    // How long the press lasted is read from the events' own times: a short click whose release a
+    // stalled loop handles late is still a click, and a press whose release says it was held long
+    // enough is recognised even when the loop never ran its timer.
+    void heldAsTheEventsSay_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<int>("began");
+        QTest::newRow("short click handled late") << 1 << 0;
+        QTest::newRow("held past the minimum") << int(kMinimum) + 100 << 1;
+    }
+    void heldAsTheEventsSay()
+    {
+        QFETCH(int, heldMs);
+        QFETCH(int, began);
+        Host host;
+        QWindow *window = host.window->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+        // The loop is held up past the minimum, as on a busy machine; no timer runs meanwhile.
+        QThread::msleep(kMinimum + 300);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80), heldMs);
+        QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
     }
 
     // Once recognised, the press is the gesture's: the button it went down on lets go at once and

@@ -90,6 +90,7 @@ bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
     QWidget *top = m_view->window();
     if (watched != top->windowHandle())
         return false;
+    m_eventTime = qint64(static_cast<QInputEvent *>(event)->timestamp());
     return input(event);
 }
 

@@ -64,10 +64,14 @@ protected:
     [[nodiscard]] QPointF toView(QPointF globalPosition) const;
     // Milliseconds on a monotonic clock, for the gestures' time limits.
     [[nodiscard]] qint64 now() const { return m_clock.elapsed(); }
+    // The time the input event being handled carries (ms on the input's own clock): how long a
+    // pointer was held comes from these, not from when a busy loop got round to the events.
+    [[nodiscard]] qint64 eventTime() const { return m_eventTime; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    qint64 m_eventTime = 0;
     // The widget of the view's window at a point (global coordinates), or null.
     [[nodiscard]] QWidget *widgetAt(QPointF globalPosition) const;
     // The routed pointer's steps, global coordinates: they keep track of the pointer, then call the

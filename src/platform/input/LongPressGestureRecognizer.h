@@ -36,9 +36,19 @@ public:
 
 protected:
     bool input(QEvent *event) override;
-    void pointerPressed(QPointF position, qint64 timeMs) override { press(position, timeMs); }
-    void pointerMoved(QPointF position, qint64 timeMs) override { move(position, timeMs); }
-    void pointerReleased(QPointF position, qint64 timeMs) override { release(position, timeMs); }
+    // The press is timed on the recogniser's clock (its timer runs on it); the moves and the release
+    // after it by how much later their events say they came, so a release that a busy loop handles
+    // late still ends a short press.
+    void pointerPressed(QPointF position, qint64 timeMs) override
+    {
+        m_eventClockOffset = timeMs - eventTime();
+        press(position, timeMs);
+    }
+    void pointerMoved(QPointF position, qint64) override { move(position, eventTime() + m_eventClockOffset); }
+    void pointerReleased(QPointF position, qint64) override
+    {
+        release(position, eventTime() + m_eventClockOffset);
+    }
     void pointerCancelled() override { cancel(); }
 
 private:
@@ -48,6 +58,7 @@ private:
     bool m_pressed = false;
     QPointF m_start;
     qint64 m_pressTime = 0;
+    qint64 m_eventClockOffset = 0; // recogniser's clock minus the input's, taken at the press
     QPointF m_location;
     QTimer m_timer; // fires at the end of the minimum duration of the press that is down
 };
