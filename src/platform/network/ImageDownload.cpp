@@ -117,9 +117,12 @@ ImageDownload::ImageDownload(const QUrl &url, const QSize &maxPixels, QObject *p
             }
             Dispatch::background([reportLater, data, maxPixels] {
                 // Decoding gives way to the main thread: a page arriving must never stall the screen.
+                // Never the idle priority: that one gets no processor while anything else runs, so a
+                // busy machine would never show the page, and the scheduling it sets outlasts the
+                // restore below, on a worker thread that others share.
                 QThread *thread = QThread::currentThread();
                 const QThread::Priority priority = thread->priority();
-                thread->setPriority(QThread::IdlePriority);
+                thread->setPriority(QThread::LowestPriority);
                 const QImage image = decode(data, maxPixels);
                 thread->setPriority(priority == QThread::InheritPriority ? QThread::NormalPriority
                                                                          : priority);
