@@ -3,15 +3,15 @@
 #include "common/SetIPAlert.h"
 #include "common/SvUDIDTools.h"
 #include "devserver/PushServer.h"
-#include "platform/widgets/AlertController.h"
-#include "platform/widgets/Button.h"
 #include "platform/system/DeviceIdentifier.h"
-#include "platform/widgets/Image.h"
-#include "platform/widgets/ImageView.h"
 #include "platform/system/Lifecycle.h"
-#include "platform/widgets/NavigationBar.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/SystemSound.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/View.h" // SetIPAlert.h hands out its views without defining them
 #include "platform/widgets/Window.h"
 #include "push/GWSocketViewController.h"
@@ -156,10 +156,7 @@ private Q_SLOTS:
                      .toUtf8());
     }
 
-    void layout_data()
-    {
-        addDeviceRows();
-    }
+    void layout_data() { addDeviceRows(); }
     void layout()
     {
         QFETCH(bool, phone);
@@ -535,12 +532,16 @@ private Q_SLOTS:
             }
         });
         watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
         app.navigation()->pushViewController(screen, false);
         QVERIFY(waitFor([&] { return errors == 1; }, 3000));
         QVERIFY(showsImage(screen->statusbtn(), "lianjieno"));
-        QTest::qWait(3000);
-        QCOMPARE(errors, 1);
-        QVERIFY(waitFor([&] { return errors == 2; }, 2500));
+        // The next attempt waits its 4 s after the first failure, which came after the start: the
+        // second failure is never sooner. The deadline is only what a slow loop may need on top.
+        QVERIFY(waitFor([&] { return errors == 2; }, 15000));
+        const qint64 second = clock.elapsed();
+        QVERIFY2(second >= 4000, qPrintable(QString::number(second)));
         QCOMPARE(m_server->acceptedCount(), accepted);
     }
 
@@ -573,15 +574,18 @@ private Q_SLOTS:
         QCOMPARE(hudForm(), ProgressHUD::Form::None);
 
         // Becoming active while the attempt is under way: the new one cannot start.
+        QElapsedTimer clock;
+        clock.start();
         screen->didBecomeActive();
         QCOMPARE(hudForm(), ProgressHUD::Form::Error);
         QCOMPARE(hudText(), kFailed);
         QVERIFY(showsImage(screen->statusbtn(), "lianjieno"));
         KQHUDDismiss();
-        // ... and its retry 4 s later meets the same attempt, and says so again.
-        QTest::qWait(3500);
         QCOMPARE(hudForm(), ProgressHUD::Form::None);
-        QVERIFY(waitFor([] { return hudText() == kFailed && hudForm() == ProgressHUD::Form::Error; }, 1500));
+        // ... and its retry, never sooner than 4 s later, meets the same attempt and says so again.
+        QVERIFY(waitFor([] { return hudText() == kFailed && hudForm() == ProgressHUD::Form::Error; }, 15000));
+        const qint64 retried = clock.elapsed();
+        QVERIFY2(retried >= 4000, qPrintable(QString::number(retried)));
     }
 
     void leavingClosesWithoutRetry_data()

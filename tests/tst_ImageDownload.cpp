@@ -3,12 +3,17 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <sched.h>
 
 using namespace TestSupport;
 
@@ -205,6 +210,44 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 0); // reported after the caller could connect
         QVERIFY(finished.wait(2000));
         QVERIFY(finished.first().first().value<QImage>().isNull());
+    }
+
+    // Decoding shares the application's worker threads: it must leave every one of them as able to
+    // get the processor as before, or whatever runs there next waits for an idle machine.
+    void decodingLeavesTheWorkersSchedulable()
+    {
+        m_server.script(QStringLiteral("/page.jpg"),
+                        HttpStandIn::Reply::raw(encoded(QSize(840, 1188), "JPEG"), "image/jpeg"));
+        QObject owner;
+        auto *download = new ImageDownload(QUrl(m_server.baseUrl() + "/page.jpg"), QSize(768, 1024), &owner);
+        QSignalSpy finished(download, &ImageDownload::finished);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!finished.first().first().value<QImage>().isNull());
+
+        // Every worker thread at once, the one that decoded among them: each holds until all have
+        // reported their scheduling policy.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int workers = pool->maxThreadCount();
+        QSemaphore arrived;
+        QSemaphore leave;
+        QMutex mutex;
+        QList<int> policies;
+        for (int i = 0; i < workers; ++i) {
+            pool->start([&] {
+                {
+                    const QMutexLocker lock(&mutex);
+                    policies.append(sched_getscheduler(0));
+                }
+                arrived.release();
+                leave.acquire();
+            });
+        }
+        const bool all = arrived.tryAcquire(workers, 10000);
+        leave.release(workers);
+        pool->waitForDone();
+        QVERIFY(all);
+        for (int policy : std::as_const(policies))
+            QCOMPARE(policy, int(SCHED_OTHER));
     }
 
     // A download whose owner goes away reports nothing and leaves the server's answer unread.

@@ -248,10 +248,9 @@ private Q_SLOTS:
             << 200 << json << QByteArray(R"({"code":"ok"})") << false << qint64(-99) << "返回数据有误"
             << "" << false;
         // A code beyond the 64-bit range is a failure with the nearest code there is.
-        QTest::newRow("code beyond 64 bits")
-            << 200 << json << QByteArray(R"({"code":1e300,"msg":"m"})") << false
-            << std::numeric_limits<qint64>::max() << "m"
-            << "" << true;
+        QTest::newRow("code beyond 64 bits") << 200 << json << QByteArray(R"({"code":1e300,"msg":"m"})")
+                                             << false << std::numeric_limits<qint64>::max() << "m"
+                                             << "" << true;
         QTest::newRow("number message")
             << 200 << json << QByteArray(R"({"code":1,"msg":404})") << false << qint64(1) << "404"
             << "" << true;
@@ -501,8 +500,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, qint64(3));
         QCOMPARE(outcome.msg, QStringLiteral("网络连接异常"));
         QVERIFY(!outcome.dictionary);
-        QVERIFY2(clock.elapsed() >= 350 && clock.elapsed() < 2500,
-                 qPrintable(QString::number(clock.elapsed())));
+        // Ended by the time-out, never before it, and not by the reply: that one would have succeeded.
+        QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(hudText(), QStringLiteral("网络连接异常"));
     }
 

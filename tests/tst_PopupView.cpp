@@ -292,13 +292,14 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, completions);
         AppHarness app;
+        // The fade moves a frame per tick, not by the clock: a wait between steps never outlasts it.
+        const FrameClock frames;
         LoggedDialog dialog(kind);
         QVERIFY(waitFor([&] { return dialog.dialog && !dialog.dialog->isPopping(); }));
         const QString typed = dialog.field ? dialog.field->text() : QString();
 
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            // Every step after the first lands while the dialog is fading: its state says so, not a
-            // clock that a busy machine runs past the fade.
+            // Every step after the first lands while the dialog is fading: its state says so.
             if (i > 0) {
                 QTest::qWait(60);
                 QVERIFY2(dialog.dialog && dialog.dialog->isLeaving(), qPrintable(steps[i]));

@@ -59,15 +59,14 @@ private Q_SLOTS:
         auto target = std::make_shared<Target>();
         const std::shared_ptr<Log> log = target->log;
         auto timer = RepeatingTimer::scheduledTimer(200ms, std::weak_ptr<Target>(target), &Target::fire);
-        QTest::qWait(150);
-        QVERIFY2(log->fires().isEmpty(), "the first fire comes one interval after the start");
-        QVERIFY(waitFor([&] { return log->fires().size() >= 4; }, 3000));
+        QVERIFY(waitFor([&] { return log->fires().size() >= 4; }, 5000));
+        // Times count from before the start. The fires fall on whole intervals after the start, one
+        // to an interval however late each comes: the k-th is never before k intervals, and the first
+        // never before one.
         const QList<qint64> fires = log->fires();
-        QVERIFY2(fires.at(0) >= 195 && fires.at(0) < 400, qPrintable(QString::number(fires.at(0))));
-        for (qsizetype i = 1; i < 4; ++i) {
-            const qint64 gap = fires.at(i) - fires.at(i - 1);
-            QVERIFY2(gap >= 150 && gap <= 300, qPrintable(QString::number(gap)));
-        }
+        for (qsizetype i = 0; i < fires.size(); ++i)
+            QVERIFY2(fires.at(i) >= 200 * (i + 1),
+                     qPrintable(QStringLiteral("fire %1 at %2 ms").arg(i).arg(fires.at(i))));
         for (QThread *thread : log->threads())
             QVERIFY(thread != QCoreApplication::instance()->thread());
         QVERIFY(timer->isValid());

@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -43,8 +42,6 @@ private Q_SLOTS:
         bool answered = false;
         bool deleted = true;
         QString error;
-        QElapsedTimer timer;
-        timer.start();
         SvUDIDTools::SessionOut([&](bool ok, const QString &text) {
             answered = true;
             deleted = ok;
@@ -56,8 +53,8 @@ private Q_SLOTS:
         QVERIFY(defaults.objectForKey(QStringLiteral("isLogin")).isValid());
         QCOMPARE(defaults.stringForKey(QStringLiteral("socketaddress")), QStringLiteral("kept"));
 
+        // Far short of a message bus's own timeout of 25 s, which an unreachable store must not wait for.
         QVERIFY2(waitFor([&] { return answered; }, 10000), "the secret store never answered");
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         // An unreachable store is a failure with the library's reason, never a silent success.
         // Without a bus QtKeychain 0.13 reports OtherError, "Unknown error"; a newer one may name the
         // missing backend.

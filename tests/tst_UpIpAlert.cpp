@@ -202,11 +202,11 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(bool, stored);
         AppHarness app;
-        QVERIFY(waitFor([] { return NetworkModel::sharedNetworkModel()->networkStats() == 2; }, 2000));
+        QVERIFY(waitFor([] { return NetworkModel::sharedNetworkModel()->networkStats() == 2; }));
         auto *alert = KQView::init<UpIpAlert>();
         alert->show();
         QPointer<UpIpAlert> weak(alert);
-        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping(); }));
         type(alert->ipaddress(), server.serverAddress());
         type(alert->myname(), "8001");
         type(alert->password(), password);
@@ -217,28 +217,35 @@ private Q_SLOTS:
         tap(find<Button>(alert, "confirmButton"));
 
         // Closes and shows the spinner on the root screen's view while the login runs.
-        ViewProgressHUD *spinner = viewHud(app);
+        const QPointer<ViewProgressHUD> spinner(viewHud(app));
         QVERIFY(spinner);
         QCOMPARE(spinner->mode(), ViewProgressHUD::Mode::Indeterminate);
         QVERIFY(!hudVisible());
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 1000));
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
         QVERIFY(viewHud(app));
 
-        QVERIFY(waitFor([&] { return server.requests().size() == 1; }, 3000));
+        QVERIFY(waitFor([&] { return server.requests().size() == 1; }));
         const HttpStandIn::Request request = server.requests().first();
         QCOMPARE(request.path, QStringLiteral("/4s/login_in4mob.json"));
         QCOMPARE(request.field("username"), QStringLiteral("8001"));
         QCOMPARE(request.field("password"), SvUDIDTools::md532BitUpper(password));
 
-        // The spinner ends either way; the address is kept only after a successful login.
-        QVERIFY(waitFor([&] { return noViewHud(app); }, 3000));
+        // The spinner ends either way, a refusal after its message has stood for its time; the address
+        // is kept only after a successful login. The deadline is that time, the server's delay and the
+        // fade with room for a slow loop on top, not a measure of any of them.
+        if (!stored) {
+            QVERIFY(
+                waitFor([&] { return spinner && spinner->mode() == ViewProgressHUD::Mode::Text; }, 10000));
+            QVERIFY(!spinner->labelText().isEmpty());
+        }
+        QVERIFY(waitFor([&] { return noViewHud(app); }, 10000));
         QCOMPARE(SvUDIDTools::getSocketAddress(), stored ? server.serverAddress() : QString());
     }
 
     void loginWithoutNetwork()
     {
         AppHarness app;
-        QVERIFY(waitFor([] { return NetworkModel::sharedNetworkModel()->networkStats() == 2; }, 2000));
+        QVERIFY(waitFor([] { return NetworkModel::sharedNetworkModel()->networkStats() == 2; }));
         NetworkModel::sharedNetworkModel()->setNetworkStats(0);
         auto *alert = KQView::init<UpIpAlert>();
         alert->setAnimated(false);
@@ -250,7 +257,7 @@ private Q_SLOTS:
         ViewProgressHUD *hud = viewHud(app);
         QVERIFY(hud);
         QCOMPARE(hud->labelText(), QStringLiteral("没有可用网络，请在设置中开启网络"));
-        QVERIFY(waitFor([&] { return noViewHud(app); }, 3000));
+        QVERIFY(waitFor([&] { return noViewHud(app); }, 10000));
         QCOMPARE(server.requestCount(), 0);
         NetworkModel::sharedNetworkModel()->setNetworkStats(2);
     }
@@ -262,9 +269,9 @@ private Q_SLOTS:
         alert->show();
         QPointer<UpIpAlert> weak(alert);
         type(alert->ipaddress(), server.serverAddress());
-        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping(); }));
         tap(find<Button>(alert, "cancelButton"));
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 1000));
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
         QVERIFY(noViewHud(app));
         QCOMPARE(server.requestCount(), 0);
     }
@@ -276,7 +283,7 @@ private Q_SLOTS:
         alert->setAnimated(false);
         alert->show();
         alert->myname()->setFocus();
-        QVERIFY(waitFor([&] { return alert->myname()->hasFocus(); }, 1000));
+        QVERIFY(waitFor([&] { return alert->myname()->hasFocus(); }));
         QTest::keyClick(alert->myname(), Qt::Key_Return);
         QVERIFY(!alert->myname()->hasFocus());
         alert->dismiss();

@@ -11,6 +11,7 @@
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "support/FrameClock.h"
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 
@@ -335,10 +336,12 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         OpenedLinks links;
         AppHarness app;
+        // Animations move a frame per tick: every state of the fade is there to be seen.
+        const FrameClock frames;
         auto *alert = KQView::init<UpdateAlert>();
         alert->show(QStringLiteral("3.1"), kSixNotes, link, forced);
         QPointer<UpdateAlert> weak(alert);
-        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping(); }));
 
         tap(alert->updateButton());
 
@@ -346,11 +349,10 @@ private Q_SLOTS:
         if (opened)
             QCOMPARE(links.urls.first(), QUrl(link));
         // Fades out over 0.4 s, then is gone.
-        QTest::qWait(150);
+        QVERIFY(waitFor([&] { return !weak || alert->cardOpacity() < 1.0; }));
         QVERIFY(weak);
-        QVERIFY(alert->cardOpacity() < 1.0);
         QVERIFY(alert->cardOpacity() > 0.0);
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 600));
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
         QVERIFY(!hudVisible());
     }
 
@@ -372,24 +374,22 @@ private Q_SLOTS:
     {
         OpenedLinks links;
         AppHarness app;
+        const FrameClock frames;
         auto *alert = KQView::init<UpdateAlert>();
         alert->show(QStringLiteral("3.1"), kSixNotes, QStringLiteral("https://example.com/a"), false);
         QPointer<UpdateAlert> weak(alert);
         // The close button starts invisible and fades in with the cover over 0.5 s.
         QVERIFY(alert->deleteButtonAlpha() < 0.5);
-        QTest::qWait(200);
-        QVERIFY(alert->deleteButtonAlpha() > 0.0);
+        QVERIFY(waitFor([&] { return alert->deleteButtonAlpha() > 0.0; }));
         QVERIFY(alert->deleteButtonAlpha() < 1.0);
-        QVERIFY(
-            waitFor([&] { return alert->deleteButtonAlpha() == 1.0 && alert->coverAlpha() == 0.5; }, 1000));
+        QVERIFY(waitFor([&] { return alert->deleteButtonAlpha() == 1.0 && alert->coverAlpha() == 0.5; }));
 
         tap(alert->deletebtn());
         // It fades out with the cover and the card.
-        QTest::qWait(150);
+        QVERIFY(waitFor([&] { return !weak || alert->deleteButtonAlpha() < 1.0; }));
         QVERIFY(weak);
-        QVERIFY(alert->deleteButtonAlpha() < 1.0);
         QVERIFY(alert->coverAlpha() < 0.5);
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 600));
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
         QVERIFY(links.urls.isEmpty());
     }
 
@@ -397,10 +397,12 @@ private Q_SLOTS:
     {
         OpenedLinks links;
         AppHarness app;
+        // The fade moves a frame per tick: the wait below never outlasts it.
+        const FrameClock frames;
         auto *alert = KQView::init<UpdateAlert>();
         alert->show(QStringLiteral("3.1"), kSixNotes, QStringLiteral("https://example.com/a"), false);
         QPointer<UpdateAlert> weak(alert);
-        QVERIFY(waitFor([&] { return !alert->isPopping() && alert->deleteButtonAlpha() == 1.0; }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping() && alert->deleteButtonAlpha() == 1.0; }));
         Window *window = app.window();
         const QPointF advisor = frameIn(find(window, "advisorEntry")).center();
 
@@ -412,7 +414,7 @@ private Q_SLOTS:
         tap(alert->updateButton());
         tap(alert->deletebtn());
         tap(window, advisor);
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 600));
+        QVERIFY(waitFor([&] { return weak.isNull(); }));
 
         QCOMPARE(links.urls.size(), 1);
         QCOMPARE(app.navigation()->viewControllers().size(), 1);
@@ -482,8 +484,10 @@ private Q_SLOTS:
             reached = [&] { return below->taps > 0; };
             break;
         case Later::Alert: {
-            auto shown = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("?"));
-            shown->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [&] { ++alertTaps; });
+            auto shown =
+                AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("?"));
+            shown->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default,
+                             [&] { ++alertTaps; });
             AlertController::presentOverWindow(shown);
             target = shown->actionButton(0);
             reached = [&] { return alertTaps > 0; };
@@ -508,7 +512,8 @@ private Q_SLOTS:
         tap(target);
         fingerTap(target);
         QVERIFY(!reached());
-        QCOMPARE(nav->viewControllers().size(), qsizetype(later == Later::Push || later == Later::ToastAndPush ? 3 : 2));
+        QCOMPARE(nav->viewControllers().size(),
+                 qsizetype(later == Later::Push || later == Later::ToastAndPush ? 3 : 2));
 
         if (forced) {
             // No close button to leave it by: where it would be, a tap does nothing.

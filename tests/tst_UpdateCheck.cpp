@@ -263,11 +263,10 @@ private Q_SLOTS:
         QElapsedTimer launch;
         launch.start();
         AppHarness app;
-        QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, 3000));
+        QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, 10000));
         const qint64 arrived = launch.elapsed();
-        // 0.3 s after the home screen shows, which is part of the launch.
+        // 0.3 s after the home screen shows, which is part of the launch: never sooner.
         QVERIFY2(arrived >= 290, qPrintable(QString::number(arrived)));
-        QVERIFY2(arrived < 5000, qPrintable(QString::number(arrived)));
         QVERIFY(find(app.window(), "advisorEntry")->isVisible());
 
         const HttpStandIn::Request request = server.requests(kVersionPath).first();

@@ -10,13 +10,16 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/Window.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -326,6 +329,24 @@ QString frameMismatch(const QRectF &actual, const QRectF &expected)
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool waitInEventLoop(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QDeadlineTimer deadline(timeoutMs);
+    bool held = false;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        held = condition();
+        if (held || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start(10);
+    loop.exec();
+    return held;
 }
 
 ProgressHUD::Form hudForm()

@@ -111,6 +111,10 @@ void addDeviceScaleRows();
 
 // Spins the event loop until the condition holds or the deadline passes.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The same, sleeping only in the event loop, never in naps between its turns: whatever is posted to
+// the main thread runs at once. The web engine's browser side lives there; a page that takes many
+// round trips through it (the PDF viewer) would otherwise wait out a nap on each.
+[[nodiscard]] bool waitInEventLoop(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 // What the message overlay shows now: its form (None when hidden), its text, and whether it is on
 // screen over the key window.

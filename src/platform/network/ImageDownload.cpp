@@ -117,8 +117,9 @@ ImageDownload::ImageDownload(const QUrl &url, const QSize &maxPixels, QObject *p
             }
             Dispatch::background([reportLater, data, maxPixels] {
                 // Decoding gives way to the main thread: a page arriving must never stall the screen.
-                // Lowest, not idle: an idle-class thread only runs on a core nothing else wants, so
-                // on a busy machine the page would never appear.
+                // Never the idle priority: that one gets no processor while anything else runs, so a
+                // busy machine would never show the page, and the scheduling it sets outlasts the
+                // restore below, on a worker thread that others share.
                 QThread *thread = QThread::currentThread();
                 const QThread::Priority priority = thread->priority();
                 thread->setPriority(QThread::LowestPriority);
