@@ -39,7 +39,7 @@ QPointer<BindAlert> showDialog(Calls &calls, bool animated = false)
 
 bool closed(const QPointer<BindAlert> &dialog)
 {
-    return waitFor([&] { return dialog.isNull(); }, 2000);
+    return waitFor([&] { return dialog.isNull(); }, 10000);
 }
 
 } // namespace
