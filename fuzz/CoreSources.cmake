@@ -51,7 +51,7 @@ set(PADSIGN_FUZZ_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/push/DataOutputStream.cpp
   ${CMAKE_SOURCE_DIR}/src/push/DocumentSet.cpp
   ${CMAKE_SOURCE_DIR}/src/push/PushProtocol.cpp
-  ${CMAKE_SOURCE_DIR}/src/workorders/InspectionDocuments.cpp
+  ${CMAKE_SOURCE_DIR}/src/workorders/OrderDocuments.cpp
   ${CMAKE_SOURCE_DIR}/src/workorders/OrderModel.cpp
   ${CMAKE_SOURCE_DIR}/src/workorders/UserDatas.cpp
 )

@@ -86,8 +86,8 @@ write("order_records", "list", js(order_list))
 write("order_records", "odd-values", js({"data": {"records": [
     {"id": 1e300, "car_number": None, "workordernum": True, "fmtcar_jcdatetime": 0.1,
      "toworkgroupnames": ""}, 3, {"id": -0.0, "car_number": [1], "workordernum": {}}]}}))
-write("inspection_documents", "show-info", js(show_info))
-write("inspection_documents", "odd-ids", js({"responseData": [
+write("order_documents", "order-files", js(show_info))
+write("order_documents", "odd-ids", js({"responseData": [
     {"workorder_fileid": "3", "pages": ["a", 2]}, {"workorder_fileid": 3.5}, {"workorder_fileid": " 3 "},
     {"workorder_fileid": None, "pages": "x"}, 5]}))
 

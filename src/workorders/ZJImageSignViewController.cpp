@@ -16,7 +16,7 @@
 #include "platform/widgets/Font.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
-#include "workorders/InspectionDocuments.h"
+#include "workorders/OrderDocuments.h"
 #include "workorders/SignMarkView.h"
 #include "workorders/UserDatas.h"
 
@@ -190,7 +190,7 @@ void ZJImageSignViewController::showCurrentDocument()
 {
     m_array.clear();
     if (m_current < m_pdfarry.size())
-        m_array = InspectionDocuments::pagesOf(m_pdfarry.at(m_current));
+        m_array = OrderDocuments::pagesOf(m_pdfarry.at(m_current));
     createAllEmptyPagesForScrollView();
     updateCounter();
 }
@@ -346,7 +346,7 @@ void ZJImageSignViewController::upsignlocation()
     const QRectF page = pageRect(Screen::bounds().size());
     const QJsonValue fileId = currentFileId();
     for (const MarkEntry &entry : std::as_const(m_updatearry)) {
-        if (!InspectionDocuments::sameFile(entry.workorder_fileid, fileId))
+        if (!OrderDocuments::sameFile(entry.workorder_fileid, fileId))
             continue;
         const int index = entry.numpage.toInt();
         if (index < 0 || index >= m_pages.size() || !m_pages.at(index))

@@ -6,7 +6,7 @@
 // How the inspection signing screen reads the documents of its load reply: the pages of a document and
 // whether two file ids name the same document. The reply comes from outside; these read any JSON value.
 // Thread-safe (no state).
-class InspectionDocuments final
+class OrderDocuments final
 {
 public:
     // The page addresses of one document: its "pages", where an element that is no text keeps its place
@@ -17,5 +17,5 @@ public:
     // text that spells a decimal integer), or equal values when neither is such a number.
     [[nodiscard]] static bool sameFile(const QJsonValue &a, const QJsonValue &b);
 
-    InspectionDocuments() = delete;
+    OrderDocuments() = delete;
 };

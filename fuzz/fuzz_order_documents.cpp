@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 
 #include "network/NetworkModel.h"
-#include "workorders/InspectionDocuments.h"
+#include "workorders/OrderDocuments.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonArray documents = reply->toObject().value(QLatin1String("responseData")).toArray();
     QJsonValue previousId = QJsonValue(QJsonValue::Undefined);
     for (const QJsonValue &document : documents) {
-        const QStringList pages = InspectionDocuments::pagesOf(document);
+        const QStringList pages = OrderDocuments::pagesOf(document);
         const QJsonArray listed = document.toObject().value(QLatin1String("pages")).toArray();
         // Every element keeps its place; texts come through unchanged.
         FUZZ_CHECK(pages.size() == listed.size());
@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(listed[i].isString() ? pages[i] == listed[i].toString() : pages[i].isEmpty());
 
         const QJsonValue fileId = document.toObject().value(QLatin1String("workorder_fileid"));
-        FUZZ_CHECK(InspectionDocuments::sameFile(fileId, fileId));
-        FUZZ_CHECK(InspectionDocuments::sameFile(fileId, previousId) ==
-                   InspectionDocuments::sameFile(previousId, fileId));
+        FUZZ_CHECK(OrderDocuments::sameFile(fileId, fileId));
+        FUZZ_CHECK(OrderDocuments::sameFile(fileId, previousId) ==
+                   OrderDocuments::sameFile(previousId, fileId));
         previousId = fileId;
     }
     return 0;

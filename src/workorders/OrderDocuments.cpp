@@ -1,4 +1,4 @@
-#include "workorders/InspectionDocuments.h"
+#include "workorders/OrderDocuments.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,7 +31,7 @@ std::optional<qint64> integerValue(const QJsonValue &value)
 
 } // namespace
 
-bool InspectionDocuments::sameFile(const QJsonValue &a, const QJsonValue &b)
+bool OrderDocuments::sameFile(const QJsonValue &a, const QJsonValue &b)
 {
     const std::optional<qint64> x = integerValue(a);
     const std::optional<qint64> y = integerValue(b);
@@ -40,7 +40,7 @@ bool InspectionDocuments::sameFile(const QJsonValue &a, const QJsonValue &b)
     return !x && !y && a == b;
 }
 
-QStringList InspectionDocuments::pagesOf(const QJsonValue &document)
+QStringList OrderDocuments::pagesOf(const QJsonValue &document)
 {
     QStringList pages;
     // A page that is no text keeps its place and stays blank.

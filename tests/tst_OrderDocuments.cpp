@@ -1,4 +1,4 @@
-#include "workorders/InspectionDocuments.h"
+#include "workorders/OrderDocuments.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +14,7 @@ QJsonValue valueOf(const QByteArray &json)
 
 } // namespace
 
-class tst_InspectionDocuments : public QObject
+class tst_OrderDocuments : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -44,8 +44,8 @@ private Q_SLOTS:
         QFETCH(bool, same);
         const QJsonValue x = a.isEmpty() ? QJsonValue(QJsonValue::Undefined) : valueOf(a);
         const QJsonValue y = b.isEmpty() ? QJsonValue(QJsonValue::Undefined) : valueOf(b);
-        QCOMPARE(InspectionDocuments::sameFile(x, y), same);
-        QCOMPARE(InspectionDocuments::sameFile(y, x), same);
+        QCOMPARE(OrderDocuments::sameFile(x, y), same);
+        QCOMPARE(OrderDocuments::sameFile(y, x), same);
     }
 
     void pagesOf_data()
@@ -62,9 +62,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, document);
         QFETCH(QStringList, pages);
-        QCOMPARE(InspectionDocuments::pagesOf(valueOf(document)), pages);
+        QCOMPARE(OrderDocuments::pagesOf(valueOf(document)), pages);
     }
 };
 
-QTEST_APPLESS_MAIN(tst_InspectionDocuments)
-#include "tst_InspectionDocuments.moc"
+QTEST_APPLESS_MAIN(tst_OrderDocuments)
+#include "tst_OrderDocuments.moc"
