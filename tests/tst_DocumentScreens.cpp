@@ -56,16 +56,16 @@ private Q_SLOTS:
         QVERIFY(push);
         // Any address shows in the PDF screen; this page ends itself through the close scheme.
         send(pdfMessage(QJsonArray{DealershipReplies::pushedPageUrl(base())}, QStringLiteral("read")));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
         PDFSignViewController *pdf = push->pdfsign().get();
-        QVERIFY(waitInEventLoop(
+        QVERIFY(waitFor(
             [&] {
                 return pdf->webView()->estimatedProgress() == 1.0 &&
                        !m_http.requests(QStringLiteral("/samples/page.html")).isEmpty();
             },
             20000));
         pdf->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push; }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push; }, 10000));
     }
 
     void pushedPdfSignedAndUploaded()
@@ -75,18 +75,18 @@ private Q_SLOTS:
         GWSocketViewController *push = openPushScreen(app);
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(1)}, QStringLiteral("sign")));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
         PDFSignViewController *screen = push->pdfsign().get();
         QCOMPARE(screen->numlable()->text(), QStringLiteral("1/1"));
         QVERIFY(screen->signbtn()->isVisible());
 
         QVERIFY(signAndConfirm(app, screen));
         const QString path = QStringLiteral("/4s/workorder/12345/sign/withpad.json");
-        QVERIFY(waitInEventLoop([&] { return !m_http.requests(path).isEmpty(); }, 10000));
+        QVERIFY(waitFor([&] { return !m_http.requests(path).isEmpty(); }, 10000));
         const HttpStandIn::Request request = m_http.requests(path).first();
         QCOMPARE(request.field(QStringLiteral("workorderfileid")), QStringLiteral("678"));
         QVERIFY(!request.field(QStringLiteral("signedimage")).isEmpty());
-        QVERIFY(waitInEventLoop([&] { return top(app) == push; }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push; }, 10000));
     }
 
     // The page's script raises an alert while the signature uploads; the upload closes the screen and
@@ -99,9 +99,9 @@ private Q_SLOTS:
         GWSocketViewController *push = openPushScreen(app);
         QVERIFY(push);
         send(pdfMessage(QJsonArray{DealershipReplies::pushedPageUrl(base())}, QStringLiteral("sign")));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
         QPointer<PDFSignViewController> first(push->pdfsign().get());
-        QVERIFY(waitInEventLoop([&] { return first->webView()->estimatedProgress() == 1.0; }, 20000));
+        QVERIFY(waitFor([&] { return first->webView()->estimatedProgress() == 1.0; }, 20000));
 
         const QString path = QStringLiteral("/4s/workorder/12345/sign/withpad.json");
         m_http.script(path, [first](const HttpStandIn::Request &) {
@@ -131,10 +131,10 @@ private Q_SLOTS:
         });
         road.start(50);
         QVERIFY(signAndConfirm(app, first));
-        QVERIFY(waitInEventLoop([&] { return closedAlert; }, 30000));
-        QVERIFY(waitInEventLoop([&] { return push->pdfsign() && top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(waitFor([&] { return closedAlert; }, 30000));
+        QVERIFY(waitFor([&] { return push->pdfsign() && top(app) == push->pdfsign().get(); }, 10000));
         QVERIFY(first.isNull());
-        QVERIFY(waitInEventLoop([&] { return !m_http.requests(QStringLiteral("/samples/docs/3.pdf")).isEmpty(); },
+        QVERIFY(waitFor([&] { return !m_http.requests(QStringLiteral("/samples/docs/3.pdf")).isEmpty(); },
                         20000));
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         GWSocketViewController *push = openPushScreen(app);
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(1), pdf(3), pdf(5)}, QStringLiteral("read")));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
         PDFSignViewController *screen = push->pdfsign().get();
         auto *next = find<Button>(screen, "nextButton");
         tap(next);
@@ -153,14 +153,14 @@ private Q_SLOTS:
 
         m_http.clearRequests();
         send(pdfMessage(QJsonArray{pdf(7), pdf(9)}, QStringLiteral("sign")));
-        QVERIFY(waitInEventLoop([&] { return screen->numlable()->text() == QLatin1String("1/2"); }, 10000));
+        QVERIFY(waitFor([&] { return screen->numlable()->text() == QLatin1String("1/2"); }, 10000));
         QCOMPARE(push->pdfsign().get(), screen); // updated, not pushed again
         QVERIFY(screen->signbtn()->isVisible());
         auto *notice = qobject_cast<AlertController *>(AlertController::topPresentedController());
         QVERIFY(notice);
         QCOMPARE(notice->message(),
                  QStringLiteral("共2份文件需要您的签署，1次签署即表明您对全部文件的认可！"));
-        QVERIFY(waitInEventLoop([&] { return !m_http.requests(QStringLiteral("/samples/docs/7.pdf")).isEmpty(); },
+        QVERIFY(waitFor([&] { return !m_http.requests(QStringLiteral("/samples/docs/7.pdf")).isEmpty(); },
                         10000));
     }
 
@@ -170,17 +170,17 @@ private Q_SLOTS:
         GWSocketViewController *push = openPushScreen(app);
         QVERIFY(push);
         send(htmlMessage());
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->htmlshow().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->htmlshow().get(); }, 10000));
         HtmlShowViewController *page = push->htmlshow().get();
         QCOMPARE(page->htmlurl(), QStringLiteral("http://%1/samples/page.html").arg(kHost));
-        QVERIFY(waitInEventLoop(
+        QVERIFY(waitFor(
             [&] {
                 return page->webView()->estimatedProgress() == 1.0 &&
                        !m_http.requests(QStringLiteral("/samples/page.html")).isEmpty();
             },
             20000));
         page->webView()->page()->runJavaScript(QStringLiteral("document.getElementById('done').click();"));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push; }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push; }, 10000));
     }
 
     void pushedPageBackGoesHome()
@@ -190,24 +190,24 @@ private Q_SLOTS:
         QVERIFY(push);
         QPointer<GWSocketViewController> pushGuard(push);
         send(htmlMessage());
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->htmlshow().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->htmlshow().get(); }, 10000));
         tap(find<Button>(push->htmlshow().get(), "backButton"));
-        QVERIFY(waitInEventLoop([&] { return app.navigation()->viewControllers().size() == 1; }, 5000));
+        QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == 1; }, 5000));
         QVERIFY(
-            waitInEventLoop([&] { return pushGuard.isNull(); }, 5000)); // the push screen and its connection are gone
+            waitFor([&] { return pushGuard.isNull(); }, 5000)); // the push screen and its connection are gone
     }
 
     void webSystemEntry()
     {
         AppHarness app;
         tap(find<Button>(app.window(), "webEntry"));
-        QVERIFY(waitInEventLoop([&] { return qobject_cast<HtmlShowViewController *>(top(app)); }));
+        QVERIFY(waitFor([&] { return qobject_cast<HtmlShowViewController *>(top(app)); }));
         auto *page = qobject_cast<HtmlShowViewController *>(top(app));
         QVERIFY(page);
         QCOMPARE(page->htmlurl(), QStringLiteral("http://%1/4s").arg(kHost));
-        QVERIFY(waitInEventLoop([&] { return !m_http.requests(QStringLiteral("/4s")).isEmpty(); }, 20000));
+        QVERIFY(waitFor([&] { return !m_http.requests(QStringLiteral("/4s")).isEmpty(); }, 20000));
         tap(find<Button>(page, "backButton"));
-        QVERIFY(waitInEventLoop([&] { return app.navigation()->viewControllers().size() == 1; }));
+        QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == 1; }));
     }
 
     void screenshots_data()
@@ -221,18 +221,18 @@ private Q_SLOTS:
         GWSocketViewController *push = openPushScreen(app);
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(3)}, QStringLiteral("sign")));
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->pdfsign().get(); }, 10000));
+        QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
         // The PDF viewer's own process can take half a minute to start on a busy machine. Like every
         // wait here, it runs in the event loop: the viewer's many calls to the browser side, on this
         // thread, are served at once.
-        QVERIFY(waitInEventLoop([&] { return showsPdfPage(app); }, 60000));
+        QVERIFY(waitFor([&] { return showsPdfPage(app); }, 60000));
         KQHUDDismiss();
         QTest::qWait(800);
         screenshot(app.window(), phone ? "pushed-pdf-phone" : "pushed-pdf-pad");
 
         send(htmlMessage());
-        QVERIFY(waitInEventLoop([&] { return top(app) == push->htmlshow().get(); }, 10000));
-        QVERIFY(waitInEventLoop([&] { return push->htmlshow()->webView()->estimatedProgress() == 1.0; }, 20000));
+        QVERIFY(waitFor([&] { return top(app) == push->htmlshow().get(); }, 10000));
+        QVERIFY(waitFor([&] { return push->htmlshow()->webView()->estimatedProgress() == 1.0; }, 20000));
         KQHUDDismiss();
         QTest::qWait(1200);
         screenshot(app.window(), phone ? "pushed-page-phone" : "pushed-page-pad");
@@ -265,10 +265,10 @@ private:
     GWSocketViewController *openPushScreen(AppHarness &app)
     {
         tap(find<Button>(app.window(), "advisorEntry"));
-        if (!waitInEventLoop([&] { return qobject_cast<GWSocketViewController *>(top(app)); }))
+        if (!waitFor([&] { return qobject_cast<GWSocketViewController *>(top(app)); }))
             return nullptr;
         auto *push = qobject_cast<GWSocketViewController *>(top(app));
-        if (!waitInEventLoop([&] { return push->socket() && push->socket()->isConnected() && m_push.lastPad() != 0; },
+        if (!waitFor([&] { return push->socket() && push->socket()->isConnected() && m_push.lastPad() != 0; },
                      10000))
             return nullptr;
         m_pad = m_push.lastPad();
@@ -286,7 +286,7 @@ private:
         KQHUDDismiss();
         tap(screen->signbtn());
         auto *dialog = app.window()->findChild<SignAlert *>();
-        if (!dialog || !waitInEventLoop([&] { return dialog->isVisible() && !dialog->isPopping(); }))
+        if (!dialog || !waitFor([&] { return dialog->isVisible() && !dialog->isPopping(); }))
             return false;
         const QSizeF size(dialog->signview()->size());
         drag(dialog->signview(), QPointF(size.width() * 0.2, size.height() * 0.4),

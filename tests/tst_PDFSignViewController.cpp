@@ -512,7 +512,7 @@ private Q_SLOTS:
         QFETCH(bool, phone);
         AppHarness app(phone ? Device::phone() : Device::pad());
         auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
-        QVERIFY(waitInEventLoop(
+        QVERIFY(waitFor(
             [&] {
                 const QImage image = app.window()->grab().toImage();
                 return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
@@ -655,7 +655,7 @@ private Q_SLOTS:
         screenshot(app.window(), phone ? "pdf-notice-phone" : "pdf-notice-pad");
         tap(notice->actionButton(0));
         // The viewer shows the white page under its dark tool bar a moment after the load.
-        QVERIFY(waitInEventLoop(
+        QVERIFY(waitFor(
             [&] {
                 const QImage image = app.window()->grab().toImage();
                 return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QNativeGestureEvent>
@@ -328,21 +329,27 @@ QString frameMismatch(const QRectF &actual, const QRectF &expected)
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-bool waitInEventLoop(const std::function<bool()> &condition, int timeoutMs)
-{
     if (condition())
         return true;
     QEventLoop loop;
     QDeadlineTimer deadline(timeoutMs);
     bool held = false;
     QTimer check;
+    check.setSingleShot(true);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        // What was handed to deleteLater while waiting is gone before the condition looks, as it
+        // would be after a turn of the application's own loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QElapsedTimer cost;
+        cost.start();
         held = condition();
-        if (held || deadline.hasExpired())
+        if (held || deadline.hasExpired()) {
             loop.quit();
+            return;
+        }
+        // A condition that grabs a screen is costly: looking no more than a third of the time
+        // leaves the rest to what it waits for.
+        check.start(int(qMax<qint64>(10, 2 * cost.elapsed())));
     });
     check.start(10);
     loop.exec();

@@ -109,12 +109,12 @@ void addDeviceRows();
 // The same with a qreal column "scale": each device at the screen scales 1, 2 and 3.
 void addDeviceScaleRows();
 
-// Spins the event loop until the condition holds or the deadline passes.
-[[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
-// The same, sleeping only in the event loop, never in naps between its turns: whatever is posted to
-// the main thread runs at once. The web engine's browser side lives there; a page that takes many
-// round trips through it (the PDF viewer) would otherwise wait out a nap on each.
-[[nodiscard]] bool waitInEventLoop(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Runs the event loop until the condition holds or the deadline passes. It sleeps only in the event
+// loop, never in naps between its turns, so whatever is posted to the main thread runs at once: the
+// web engine's browser side lives there, and a page that takes many round trips through it (the PDF
+// viewer) would otherwise wait out a nap on each, more of them the busier the machine. The deadline
+// only bounds a failure, so the default is generous: a loaded machine must not fail what is merely late.
+[[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
 // What the message overlay shows now: its form (None when hidden), its text, and whether it is on
 // screen over the key window.
