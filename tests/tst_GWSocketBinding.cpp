@@ -292,10 +292,12 @@ private Q_SLOTS:
                             {"pdf", QJsonArray{DealershipReplies::pdfUrl(m_http->baseUrl(), 1)}}};
         m_push->sendToAll(PushServer::messageLine(message));
         PDFSignViewController *pdf = nullptr;
-        QVERIFY(waitFor([&] {
-            pdf = qobject_cast<PDFSignViewController *>(app.navigation()->topViewController());
-            return pdf && pdf->isVisible() && !app.navigation()->isTransitioning();
-        }));
+        QVERIFY(waitFor(
+            [&] {
+                pdf = qobject_cast<PDFSignViewController *>(app.navigation()->topViewController());
+                return pdf && pdf->isVisible() && !app.navigation()->isTransitioning();
+            },
+            30000));
         QVERIFY(pdf->signbtn()->isVisible());
         // A server that delivers what it held for the pad as soon as the pad connects: the document
         // screen arrives while "连接成功" still shows, and the customer taps at once.

@@ -74,7 +74,9 @@ private Q_SLOTS:
             20000));
         // The picture shows the page loaded and its bar gone.
         QVERIFY(waitFor(
-            [&] { return screen->webView()->estimatedProgress() == 1.0 && screen->progressView()->isHidden(); },
+            [&] {
+                return screen->webView()->estimatedProgress() == 1.0 && screen->progressView()->isHidden();
+            },
             20000));
         screenshot(app.window(), phone ? "html-screen-phone" : "html-screen-pad");
     }
