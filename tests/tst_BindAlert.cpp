@@ -266,10 +266,9 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return !dialog->isPopping(); }));
 
         tap(find<Button>(dialog, "cancelButton"));
-        // It fades out over 0.4 s, then leaves the window.
-        QTest::qWait(150);
-        QVERIFY(dialog);
-        QVERIFY(dialog->cardOpacity() < 1.0);
+        // It fades out over 0.4 s, then leaves the window: a half-faded card is seen on the way.
+        QVERIFY(waitFor([&] { return !dialog || dialog->cardOpacity() < 1.0; }, 30000));
+        QVERIFY2(dialog, "closed without fading");
         QVERIFY(closed(dialog));
         QCOMPARE(calls.bind, 0);
         QCOMPARE(calls.setip, 0);

@@ -134,7 +134,7 @@ class tst_GWSocketBinding : public QObject
             for (int i = 0; i < 3; ++i)
                 tap(hidden);
         }
-        if (!waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 2000))
+        if (!waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 20000))
             return nullptr;
         BindAlert *dialog = shown<BindAlert>(app.window()).constFirst();
         dialog->setAnimated(false);
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
         tap(screen->statusbtn());
         // No address stored: the address dialog at once, not the binding dialog.
-        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 2000));
+        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 20000));
         QVERIFY(shown<BindAlert>(app.window()).isEmpty());
         SetIPAlert *dialog = shown<SetIPAlert>(app.window()).constFirst();
         type(dialog->iptextfield(), kHost);
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([] { return NetworkModel::sharedNetworkModel()->networkStats() == 2; }));
 
         touch(screen->statusbtn());
-        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 2000));
+        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 20000));
         QPointer<SetIPAlert> dialog = shown<SetIPAlert>(app.window()).constFirst();
         // Each field is touched before it is typed into.
         for (auto [field, text] :
@@ -280,7 +280,7 @@ private Q_SLOTS:
             ProgressHUD::shared()->dismiss();
         });
         touch(find<Button>(dialog, QStringLiteral("confirmButton")));
-        QVERIFY(waitFor([&] { return dialog.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return dialog.isNull(); }, 20000));
         QVERIFY(
             waitFor([&] { return !m_push->pads().isEmpty() && hudText() == QStringLiteral("连接成功"); }));
 
@@ -292,17 +292,19 @@ private Q_SLOTS:
                             {"pdf", QJsonArray{DealershipReplies::pdfUrl(m_http->baseUrl(), 1)}}};
         m_push->sendToAll(PushServer::messageLine(message));
         PDFSignViewController *pdf = nullptr;
-        QVERIFY(waitFor([&] {
-            pdf = qobject_cast<PDFSignViewController *>(app.navigation()->topViewController());
-            return pdf && pdf->isVisible() && !app.navigation()->isTransitioning();
-        }));
+        QVERIFY(waitFor(
+            [&] {
+                pdf = qobject_cast<PDFSignViewController *>(app.navigation()->topViewController());
+                return pdf && pdf->isVisible() && !app.navigation()->isTransitioning();
+            },
+            30000));
         QVERIFY(pdf->signbtn()->isVisible());
         // A server that delivers what it held for the pad as soon as the pad connects: the document
         // screen arrives while "连接成功" still shows, and the customer taps at once.
         QCOMPARE(hudText(), QStringLiteral("连接成功"));
 
         touch(pdf->signbtn());
-        QVERIFY(waitFor([&] { return shown<SignAlert>(app.window()).size() == 1; }, 2000));
+        QVERIFY(waitFor([&] { return shown<SignAlert>(app.window()).size() == 1; }, 20000));
     }
 
     void failedCheckKeepsTheStoredAddress()
@@ -314,7 +316,7 @@ private Q_SLOTS:
         BindAlert *credentials = openCredentials(app, screen, Flow::Binding);
         QVERIFY(credentials);
         tap(find<Button>(credentials, QStringLiteral("gearButton")));
-        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 2000));
+        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 20000));
         SetIPAlert *dialog = shown<SetIPAlert>(app.window()).constFirst();
         type(dialog->iptextfield(), QStringLiteral("127.0.9.99"));
         type(dialog->usernamefield(), kUsername);
@@ -350,8 +352,8 @@ private Q_SLOTS:
 
         tap(find<Button>(credentials, QStringLiteral("gearButton")));
 
-        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 2000));
-        QVERIFY(waitFor([&] { return credentials.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return shown<SetIPAlert>(app.window()).size() == 1; }, 20000));
+        QVERIFY(waitFor([&] { return credentials.isNull(); }, 20000));
         QVERIFY(nothingSentFor(300));
         QVERIFY(shown<SignAlert>(app.window()).isEmpty());
     }
@@ -371,7 +373,7 @@ private Q_SLOTS:
 
         tap(find<Button>(credentials, QStringLiteral("cancelButton")));
 
-        QVERIFY(waitFor([&] { return credentials.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return credentials.isNull(); }, 20000));
         QVERIFY(nothingSentFor(300));
         QVERIFY(shown<SetIPAlert>(app.window()).isEmpty());
         QVERIFY(shown<SignAlert>(app.window()).isEmpty());
@@ -397,7 +399,7 @@ private Q_SLOTS:
         for (int i = 0; i < taps; ++i)
             tap(hidden);
         if (opens) {
-            QVERIFY(waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 2000));
+            QVERIFY(waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 20000));
             QCOMPARE(shown<BindAlert>(app.window()).constFirst()->title()->text(),
                      QStringLiteral("*设置签名*"));
         } else {
@@ -415,7 +417,7 @@ private Q_SLOTS:
         enter(credentials, kUsername, kPassword);
         QCOMPARE(hudForm(), ProgressHUD::Form::Info);
         QCOMPARE(hudText(), QStringLiteral("请先设置服务器地址"));
-        QVERIFY(waitFor([&] { return credentials.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return credentials.isNull(); }, 20000));
         QVERIFY(nothingSentFor(300));
         QVERIFY(shown<SignAlert>(app.window()).isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/Window.h"
+#include "support/FrameClock.h"
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "workorders/LoginViewController.h"
@@ -107,31 +108,32 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(bool, finger);
         UserDefaults::standard().setObject(QStringLiteral("127.0.0.1"), QStringLiteral("socketaddress"));
+        // Frame by frame: however late the second tap comes on a busy machine, the slide is still on.
+        const FrameClock frames;
         AppHarness app;
         const qsizetype depth = app.navigation()->viewControllers().size();
         auto *button = find<Button>(app.window(), entry);
-        for (int i = 0; i < 2; ++i) {
-            finger ? fingerTap(button) : tap(button);
-            QTest::qWait(60);
-        }
-        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning(); }));
+        finger ? fingerTap(button) : tap(button);
+        QVERIFY(app.navigation()->isTransitioning());
+        finger ? fingerTap(button) : tap(button);
+        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning(); }, 30000));
         QCOMPARE(app.navigation()->viewControllers().size(), depth + 1);
     }
 
     // The same for the way back: a double tap on a back button leaves one screen only.
     void doubleTapOnBackLeavesOneScreen()
     {
+        const FrameClock frames;
         AppHarness app;
         const qsizetype depth = app.navigation()->viewControllers().size();
         for (int i = 0; i < 2; ++i)
             app.navigation()->pushViewController(ViewController::make<LoginViewController>(), false);
         auto *back = find<Button>(app.navigation()->topViewController(), "backbtn");
         QVERIFY(waitFor([&] { return back->isVisible(); }));
-        for (int i = 0; i < 2; ++i) {
-            tap(back);
-            QTest::qWait(60);
-        }
-        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning(); }));
+        tap(back);
+        QVERIFY(app.navigation()->isTransitioning());
+        tap(back);
+        QVERIFY(waitFor([&] { return !app.navigation()->isTransitioning(); }, 30000));
         QCOMPARE(app.navigation()->viewControllers().size(), depth + 1);
     }
 };

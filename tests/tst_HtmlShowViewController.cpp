@@ -72,7 +72,12 @@ private Q_SLOTS:
                 return false;
             },
             20000));
-        QTest::qWait(800);
+        // The picture shows the page loaded and its bar gone.
+        QVERIFY(waitFor(
+            [&] {
+                return screen->webView()->estimatedProgress() == 1.0 && screen->progressView()->isHidden();
+            },
+            20000));
         screenshot(app.window(), phone ? "html-screen-phone" : "html-screen-pad");
     }
 

@@ -370,37 +370,42 @@ private Q_SLOTS:
     void clientsThatHangUp_data()
     {
         QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<int>("hangUpAfterMs");
         QTest::addColumn<int>("recorded");
-        QTest::newRow("not HTTP") << QByteArray("hello\r\n\r\n") << 0 << 0;
-        QTest::newRow("half a request line") << QByteArray("POST /4s/login_in4mob.json HT") << 0 << 0;
+        QTest::newRow("not HTTP") << QByteArray("hello\r\n\r\n") << 0;
+        QTest::newRow("half a request line") << QByteArray("POST /4s/login_in4mob.json HT") << 0;
         QTest::newRow("head without its body")
             << QByteArray("POST /4s/login_in4mob.json HTTP/1.1\r\nHost: x\r\nContent-Length: 50\r\n\r\nuser")
-            << 0 << 0;
-        QTest::newRow("during a delayed reply")
-            << QByteArray("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n") << 100 << 1;
+            << 0;
+        QTest::newRow("during a delayed reply") << QByteArray("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n") << 1;
         QTest::newRow("right after a request that is dropped")
-            << QByteArray("GET /gone HTTP/1.1\r\nHost: x\r\n\r\n") << 0 << 1;
+            << QByteArray("GET /gone HTTP/1.1\r\nHost: x\r\n\r\n") << 1;
     }
     void clientsThatHangUp()
     {
         QFETCH(QByteArray, sent);
-        QFETCH(int, hangUpAfterMs);
         QFETCH(int, recorded);
         server.script("/slow", HttpStandIn::Reply::envelope(0, "late").delayed(300));
         server.script("/gone", HttpStandIn::Reply::dropped());
         {
             QTcpSocket socket;
             socket.connectToHost(server.address(), server.port());
-            QVERIFY(socket.waitForConnected(5000));
+            QVERIFY(socket.waitForConnected(30000));
             socket.write(sent);
-            QVERIFY(socket.waitForBytesWritten(1000));
-            QTest::qWait(50 + hangUpAfterMs);
+            QVERIFY(socket.waitForBytesWritten(30000));
+            if (recorded > 0) {
+                // The request is in: the client hangs up while its reply waits out its delay.
+                QVERIFY(waitFor([&] { return server.requestCount() == recorded; }, 30000));
+            } else {
+                // Nothing to wait for in what an incomplete request leaves; a busy machine may only make
+                // the hang-up come before the server has read it.
+                QTest::qWait(50);
+            }
             socket.abort();
         }
-        // The delayed reply's time passes with nobody to send it to.
-        QTest::qWait(400);
-        QCOMPARE(server.requestCount(), recorded);
+        // A delayed reply asked for now leaves after one the client hung up on would have: once it is
+        // here, that one's time has passed with nobody to send it to.
+        QCOMPARE(get("/slow").status, 200);
+        QCOMPARE(server.requestCount(), recorded + 1);
         QCOMPARE(get("/4s").status, 200);
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/widgets/TextMeasure.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
+#include "support/FrameClock.h"
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "views/HudTool.h"
@@ -55,6 +56,8 @@ class tst_HudTool : public QObject
 private Q_SLOTS:
     void coverSwallowsTapsUntilTheToastHasGone()
     {
+        // Frame by frame: the fade lasts its frames, so a check that falls due as it begins finds it on.
+        const FrameClock frames;
         AppHarness app;
         int taps = 0;
         Button *below = tapTarget(app.window(), &taps);
@@ -93,11 +96,18 @@ private Q_SLOTS:
 
     void twoToastsStack()
     {
+        // Frame by frame: a fade takes its frames however busy the machine, so one that began earlier
+        // ends earlier.
+        const FrameClock frames;
         AppHarness app;
         int taps = 0;
         Button *below = tapTarget(app.window(), &taps);
         HudTool::showMessage(QStringLiteral("第一"));
-        QTest::qWait(600);
+        QPointer<View> firstCover = covers(app.window()).value(0);
+        QVERIFY(firstCover);
+        // The second comes once the first has begun to fade, so that the first goes first on any machine.
+        QVERIFY(waitFor([&] { return !firstCover || firstCover->alpha() < HudTool::kCoverAlpha; }, 30000));
+        QVERIFY2(firstCover, "gone without fading");
         HudTool::showGreenMessage(QStringLiteral("第二"));
         QCOMPARE(covers(app.window()).size(), 2);
         QCOMPARE(cards(app.window()).size(), 2);
@@ -109,12 +119,13 @@ private Q_SLOTS:
         QVERIFY(order.indexOf(covers(app.window()).constLast()) > order.indexOf(firstCard));
         QVERIFY(order.indexOf(green->parentWidget()) > order.indexOf(covers(app.window()).constLast()));
 
-        // The first goes after 2.5 s; the second cover still takes the taps.
-        QVERIFY(waitFor([&] { return covers(app.window()).size() == 1; }, 3000));
+        // The first goes; the second cover still takes the taps.
+        QVERIFY(waitFor([&] { return !firstCover; }, 30000));
+        QCOMPARE(covers(app.window()).size(), 1);
         QVERIFY(app.window()->findChild<QLabel *>(QStringLiteral("hudTitle")));
         tap(below);
         QCOMPARE(taps, 0);
-        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 3000));
+        QVERIFY(waitFor([&] { return covers(app.window()).isEmpty(); }, 30000));
         tap(below);
         QCOMPARE(taps, 1);
     }
@@ -122,28 +133,42 @@ private Q_SLOTS:
     void completionWithTheWindowOrCardGone_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("afterMs");
-        QTest::newRow("window gone before the fade") << "window" << 300;
-        QTest::newRow("window gone during the fade") << "window" << 2200;
-        QTest::newRow("card gone before the fade") << "card" << 300;
-        QTest::newRow("card gone during the fade") << "card" << 2200;
+        QTest::addColumn<bool>("fading");
+        QTest::newRow("window gone before the fade") << "window" << false;
+        QTest::newRow("window gone during the fade") << "window" << true;
+        QTest::newRow("card gone before the fade") << "card" << false;
+        QTest::newRow("card gone during the fade") << "card" << true;
     }
     void completionWithTheWindowOrCardGone()
     {
         QFETCH(QString, what);
-        QFETCH(int, afterMs);
+        QFETCH(bool, fading);
+        // Frame by frame, so that the fade is caught half way on a busy machine too.
+        const FrameClock frames;
         auto app = std::make_unique<AppHarness>();
+        // Falls due after the toast's own delay: once it has fired, the toast's end would have begun.
+        bool pastTheDelay = false;
+        const QObject checks; // ends the check with the test, should it stop early
         HudTool::showGreenMessage(QStringLiteral("已提交"));
-        QTest::qWait(afterMs);
+        QTimer::singleShot(HudTool::kGreenMessageDelayMs + 1, Qt::PreciseTimer, &checks,
+                           [&] { pastTheDelay = true; });
         QPointer<View> cover = covers(app->window()).value(0);
         QVERIFY(cover);
+        if (fading) {
+            QVERIFY(waitFor([&] { return !cover || cover->alpha() < HudTool::kCoverAlpha; }, 30000));
+            QVERIFY2(cover, "gone without fading");
+        } else {
+            QCOMPARE(cover->alpha(), HudTool::kCoverAlpha);
+        }
         if (what == QLatin1String("window")) {
             app.reset();
             QVERIFY(!cover);
-            QTest::qWait(3500 - afterMs); // past the completion: nothing may run on what is gone
+            // Past the delay and then a fade's frames: nothing may run on what is gone.
+            QVERIFY(waitFor([&] { return pastTheDelay; }, 30000));
+            QTest::qWait(HudTool::kFadeMs + 100);
         } else {
             delete cards(app->window()).value(0);
-            QVERIFY(waitFor([&] { return !cover; }, 4000));
+            QVERIFY(waitFor([&] { return !cover; }, 30000));
             QVERIFY(cards(app->window()).isEmpty());
         }
     }

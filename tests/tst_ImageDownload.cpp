@@ -208,7 +208,7 @@ private Q_SLOTS:
         auto *download = new ImageDownload(url, QSize(), &owner);
         QSignalSpy finished(download, &ImageDownload::finished);
         QCOMPARE(finished.size(), 0); // reported after the caller could connect
-        QVERIFY(finished.wait(2000));
+        QVERIFY(finished.wait(20000));
         QVERIFY(finished.first().first().value<QImage>().isNull());
     }
 

@@ -128,7 +128,11 @@ private Q_SLOTS:
         AppHarness app;
         for (const QString &step : steps)
             call(step);
-        QTest::qWait(2300);
+        // Due after any toast's timer of the steps (2 s): once it has fired, that one has too.
+        bool pastTheToast = false;
+        const QObject checks; // ends the check with the test, should it stop early
+        QTimer::singleShot(2300, Qt::PreciseTimer, &checks, [&] { pastTheToast = true; });
+        QVERIFY(waitFor([&] { return pastTheToast; }, 30000));
         QCOMPARE(hudForm(), form);
         QVERIFY(hudVisible());
         KQHUDDismiss();
@@ -199,7 +203,7 @@ private Q_SLOTS:
         // The calls returned before the overlay changed.
         QCOMPARE(hudForm(), Form::Success);
         QCOMPARE(hudText(), QStringLiteral("before"));
-        QVERIFY(waitFor([&] { return hudForm() == form && hudText() == text; }, 2000));
+        QVERIFY(waitFor([&] { return hudForm() == form && hudText() == text; }, 30000));
         QCoreApplication::processEvents();
         QCOMPARE(hudForm(), form);
         QCOMPARE(hudVisible(), form != Form::None);

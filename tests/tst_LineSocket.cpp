@@ -103,7 +103,7 @@ public:
 
     [[nodiscard]] bool waitForPeer()
     {
-        if (!m_server.waitForNewConnection(5000))
+        if (!m_server.waitForNewConnection(30000))
             return false;
         m_peer = m_server.nextPendingConnection();
         m_peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return socket.isConnected(); }));
         recorder.reset();
         // A callback running on the socket's thread holds the delegate only while it runs.
-        QVERIFY(waitFor([&] { return watch.expired(); }, 2000));
+        QVERIFY(waitFor([&] { return watch.expired(); }, 20000));
         // With the delegate gone the socket goes on working and reports to nobody.
         server.sendSegment("line\n");
         socket.disconnect();

@@ -281,9 +281,14 @@ private Q_SLOTS:
         QCOMPARE(screen->nextbtn()->backgroundColor(), enabled ? kRed : kGrey);
 
         tap(screen->nextbtn());
-        QTest::qWait(200);
-        QCOMPARE(m_http->requests(kLoginPath).size(), enabled ? 1 : 0);
+        if (enabled) {
+            QVERIFY(waitFor([&] { return m_http->requests(kLoginPath).size() == 1; }, 30000));
+        } else {
+            // A busy machine can only make a wrongly sent request come later than this.
+            QTest::qWait(200);
+        }
         QVERIFY(requestEnded());
+        QCOMPARE(m_http->requests(kLoginPath).size(), enabled ? 1 : 0);
     }
 
     void storedStaffNumberIsPrefilled_data()
@@ -479,36 +484,40 @@ private Q_SLOTS:
 
     void secondTapWhileLoggingInSendsNothing()
     {
-        m_http->script(kLoginPath,
-                       Reply::envelope(0, QStringLiteral("ok"), {{"responseData", account(1, "8001", "a")}})
-                           .delayed(600));
+        // The answer waits until the further taps are made, however slow the machine.
+        m_http->script(
+            kLoginPath,
+            Reply::envelope(0, QStringLiteral("ok"), {{"responseData", account(1, "8001", "a")}}).held());
         AppHarness app;
         LoginViewController *screen = open(app);
         QVERIFY(screen);
         fill(screen, QStringLiteral("8001"), QStringLiteral("123456"));
         tap(screen->nextbtn());
-        QTest::qWait(50);
+        QVERIFY(waitFor([&] { return m_http->heldCount() == 1; }, 30000));
         tap(screen->nextbtn());
         tap(screen->nextbtn());
-        QVERIFY(waitFor([] { return shown(*UserDatas::sharedMemory()) == "1|8001|a"; }));
+        m_http->releaseHeld();
+        QVERIFY(waitFor([] { return shown(*UserDatas::sharedMemory()) == "1|8001|a"; }, 30000));
         QVERIFY(requestEnded());
         QCOMPARE(m_http->requests(kLoginPath).size(), 1);
     }
 
     void replyAfterTheScreenIsGoneStillStoresTheAccount()
     {
-        m_http->script(kLoginPath,
-                       Reply::envelope(0, QStringLiteral("ok"), {{"responseData", account(2, "8002", "b")}})
-                           .delayed(400));
+        // The answer waits until the screen has gone, however slow the machine.
+        m_http->script(
+            kLoginPath,
+            Reply::envelope(0, QStringLiteral("ok"), {{"responseData", account(2, "8002", "b")}}).held());
         AppHarness app;
         QPointer<LoginViewController> screen = open(app);
         QVERIFY(screen);
         fill(screen, QStringLiteral("8002"), QStringLiteral("123456"));
         tap(screen->nextbtn());
-        QVERIFY(waitFor([&] { return m_http->requestCount() == 1; }));
+        QVERIFY(waitFor([&] { return m_http->heldCount() == 1; }, 30000));
         app.navigation()->popViewControllerAnimated(false);
         QVERIFY(waitFor([&] { return screen.isNull(); }));
-        QVERIFY(waitFor([] { return shown(*UserDatas::sharedMemory()) == "2|8002|b"; }));
+        m_http->releaseHeld();
+        QVERIFY(waitFor([] { return shown(*UserDatas::sharedMemory()) == "2|8002|b"; }, 30000));
         QCOMPARE(app.navigation()->viewControllers().size(), 1);
     }
 
@@ -531,27 +540,28 @@ private Q_SLOTS:
         SvUDIDTools::setSocketAddress(previous);
         UserDatas::sharedMemory()->saveLogin(account(1001, "8001", "张伟"));
         const QByteArray archive = archiveBytes();
-        m_http->script(kAdvisorPath, [this](const Request &request) {
-            return m_http->replies().reply(request).delayed(300);
-        });
+        // The answer waits until the screen has gone where the row asks for it, however slow the machine.
+        m_http->script(kAdvisorPath,
+                       [this](const Request &request) { return m_http->replies().reply(request).held(); });
         AppHarness app;
         QPointer<LoginViewController> screen = open(app);
         QVERIFY(screen);
         type(screen->password(), QStringLiteral("typed"));
 
         tap(find<Button>(screen, QStringLiteral("setbtn")));
-        QVERIFY(waitFor([&] { return dialogs(app.window()).size() == 1; }, 2000));
+        QVERIFY(waitFor([&] { return dialogs(app.window()).size() == 1; }, 30000));
         SetIPAlert *dialog = dialogs(app.window()).constFirst();
         const QString typed = m_http->serverAddress();
         type(dialog->iptextfield(), typed);
         type(dialog->usernamefield(), QStringLiteral("8002"));
         type(dialog->paswordfield(), password);
         tap(find<Button>(dialog, QStringLiteral("confirmButton")));
-        QVERIFY(waitFor([&] { return m_http->requestCount() == 1; }));
+        QVERIFY(waitFor([&] { return m_http->heldCount() == 1; }, 30000));
         if (screenGone) {
             app.navigation()->popViewControllerAnimated(false);
             QVERIFY(waitFor([&] { return screen.isNull(); }));
         }
+        m_http->releaseHeld();
         QVERIFY(requestEnded());
 
         const Request check = m_http->requests().constFirst();

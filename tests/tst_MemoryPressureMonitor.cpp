@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -78,16 +79,26 @@ private Q_SLOTS:
             file.write(pressureText(share));
             file.flush();
         };
+        // Timers of the same thread fire in the order they fall due, however late a busy machine runs
+        // them: one started after a write and due after the monitor's next reading has that reading
+        // come first, so the monitor reads every share written.
+        constexpr int pollMs = 20;
+        auto nextReading = [] {
+            bool fired = false;
+            const QObject check; // ends the check with the wait, should it give up
+            QTimer::singleShot(2 * pollMs, Qt::PreciseTimer, &check, [&fired] { fired = true; });
+            return waitFor([&fired] { return fired; }, 30000);
+        };
         write(shares.takeFirst());
         MemoryPressureMonitor monitor;
         QSignalSpy spy(&monitor, &MemoryPressureMonitor::pressure);
-        QVERIFY(monitor.start(file.fileName(), 20));
+        QVERIFY(monitor.start(file.fileName(), pollMs));
         QCOMPARE(monitor.mode(), MemoryPressureMonitor::Mode::Polling);
         for (double share : shares) {
-            QTest::qWait(80);
+            QVERIFY(nextReading());
             write(share);
         }
-        QTest::qWait(80);
+        QVERIFY(nextReading());
         QCOMPARE(spy.count(), reports);
         // An ordinary file is never written to.
         QCOMPARE(file.size(), pressureText(shares.isEmpty() ? 20 : shares.constLast()).size());
