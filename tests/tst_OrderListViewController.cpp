@@ -294,8 +294,8 @@ private Q_SLOTS:
         m_server.replies().setWorkOrderCount(0);
         m_server.script(kListPath, [this, fails, statsMeanwhile](const HttpStandIn::Request &request) {
             network()->setNetworkStats(statsMeanwhile);
-            // A gateway error is a transport failure for the client.
-            // Kept back until the test has looked at the screen while it waits.
+            // A gateway error is a transport failure for the client. The reply is kept back until the
+            // test has looked at the screen while it waits.
             return (fails ? Reply::raw("<html>Bad Gateway</html>", "text/html", 502)
                           : m_server.replies().reply(request))
                 .held();

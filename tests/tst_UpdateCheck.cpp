@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QTimer>
 
 #include <limits>
 
@@ -351,9 +352,26 @@ private Q_SLOTS:
         model()->setTimeoutInterval(300);
         server.script(kVersionPath, newerBuild().held());
         const ClientReplies checks(kVersionPath);
+        // Falls due well after the time-out, counted from a later moment: the loop runs timers in the
+        // order they fall due, however late, so the check must have ended by the time this one runs.
+        const QObject context;
+        bool looked = false;
+        bool endedBefore = false;
+        connect(&server, &HttpStandIn::requestReceived, &context, [&] {
+            QTimer::singleShot(3000, Qt::PreciseTimer, &context, [&] {
+                endedBefore = checks.ended() > 0;
+                looked = true;
+            });
+        });
         AppHarness app;
         bool overlay = false;
-        QVERIFY(settle(checks, &overlay));
+        QVERIFY(waitFor(
+            [&] {
+                overlay = overlay || hudVisible();
+                return looked;
+            },
+            kDeadlineMs));
+        QVERIFY(endedBefore);
         server.releaseHeld();
         QCoreApplication::processEvents();
         QVERIFY(!shownPrompt(app));
@@ -363,7 +381,9 @@ private Q_SLOTS:
 
     void replyAfterTheApplicationIsGone()
     {
-        // The answer is kept back until the first launch has gone: its check ends with it.
+        // The answer is kept back until the first launch has gone: its check ends with it, not by a
+        // time-out, which is set out of reach.
+        model()->setTimeoutInterval(3600 * 1000);
         server.script(kVersionPath, newerBuild().held());
         const ClientReplies checks(kVersionPath);
         int offers = 0;
