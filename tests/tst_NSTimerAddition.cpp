@@ -102,17 +102,23 @@ private Q_SLOTS:
 
     void resumeFiresNowThenOnTheInterval()
     {
-        // A long interval: a fire sooner than that after the resume is the resume's own.
+        {
+            // An interval no test outlasts: any fire after the resume is the resume's own.
+            Running running = start(24h);
+            NSTimerAddition::pauseTimer(*running.timer);
+            const Clock::time_point resumed = Clock::now();
+            NSTimerAddition::resumeTimer(*running.timer);
+            QVERIFY(waitFor([&] { return running.counter->firesAfter(resumed) >= 1; }, 20000));
+        }
         Running running = start(1000ms);
         NSTimerAddition::pauseTimer(*running.timer);
         const Clock::time_point resumed = Clock::now();
         NSTimerAddition::resumeTimer(*running.timer);
-        QVERIFY(waitFor([&] { return running.counter->firesAfter(resumed) >= 2; }));
-        const std::vector<Clock::time_point> times = running.counter->times();
-        const Clock::time_point first = times[times.size() - 2];
-        const Clock::time_point second = times.back();
-        QVERIFY2(first < resumed + 1000ms, qPrintable(QString::number(msBetween(resumed, first))));
+        QVERIFY(waitFor([&] { return running.counter->firesAfter(resumed) >= 2; }, 20000));
         // The next one follows an interval after the resume, not sooner.
+        std::vector<Clock::time_point> after = running.counter->times();
+        std::erase_if(after, [resumed](Clock::time_point t) { return t <= resumed; });
+        const Clock::time_point second = after.at(1);
         QVERIFY2(second >= resumed + 1000ms, qPrintable(QString::number(msBetween(resumed, second))));
     }
 

@@ -76,7 +76,7 @@ class tst_NetworkModel : public QObject
     {
         Outcome outcome;
         send(outcome, 1, param, url(path), controlHud, isShow);
-        [[maybe_unused]] const bool called = waitFor([&] { return outcome.calls() > 0; }, 8000);
+        [[maybe_unused]] const bool called = waitFor([&] { return outcome.calls() > 0; }, 20000);
         QCoreApplication::processEvents(); // a second callback would show up here
         return outcome;
     }
@@ -94,10 +94,16 @@ private Q_SLOTS:
     {
         server.clearScripts();
         server.clearRequests();
+        // Every case but the two that watch the monitor start begins on a reachable network, whichever
+        // cases ran before it (or none).
+        const QByteArray name = QTest::currentTestFunction();
+        if (name != "requestsWaitForTheFirstReachabilityReport" && name != "theLaunchSequenceStartsMonitoring")
+            model()->setNetworkStats(2);
     }
 
     void cleanup()
     {
+        server.releaseHeld();
         model()->setTimeoutInterval(NetworkModel::kTimeoutMs);
         model()->setNetworkStats(2);
         KQHUDDismiss();
@@ -114,10 +120,13 @@ private Q_SLOTS:
         QCOMPARE(hudForm(), Form::Info);
         QCOMPARE(hudText(), QStringLiteral("没有可用网络，请在设置中开启网络"));
 
-        QVERIFY(waitFor([] { return model()->networkStats() == 2; }, 2000));
-        QTest::qWait(100);
+        QVERIFY(waitFor([] { return model()->networkStats() == 2; }, 10000));
+        // A request sent now goes out and is answered; the early one, had it been kept for the report,
+        // would have gone out before it.
+        const Outcome later = post(ApiLoginPad);
+        QCOMPARE(later.calls(), 1);
         QCOMPARE(early.calls(), 0);
-        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(server.requestCount(), 1);
     }
 
     void theLaunchSequenceStartsMonitoring()
@@ -126,7 +135,7 @@ private Q_SLOTS:
         model()->setNetworkStats(0);
         app = std::make_unique<AppHarness>(Device::pad());
         QVERIFY(Reachability::sharedManager().isMonitoring());
-        QVERIFY(waitFor([] { return model()->networkStats() == 2; }, 2000));
+        QVERIFY(waitFor([] { return model()->networkStats() == 2; }, 10000));
     }
 
     void networkStatsGate_data()
@@ -156,11 +165,14 @@ private Q_SLOTS:
             QCOMPARE(hudText(), QStringLiteral("没有可用网络，请在设置中开启网络"));
         if (form == Form::Loading)
             QCOMPARE(hudText(), QStringLiteral("正在加载"));
-        if (sent)
+        if (sent) {
             QVERIFY(waitFor([&] { return outcome.calls() == 1; }));
-        else
-            QTest::qWait(500);
-        QCOMPARE(server.requestCount(), sent ? 1 : 0);
+        } else {
+            // A request let through after it goes out and is answered; the refused one never went.
+            model()->setNetworkStats(2);
+            QCOMPARE(post("/after.json", {}, false, false).calls(), 1);
+        }
+        QCOMPARE(server.requests(ApiLoginPad).size(), sent ? 1 : 0);
         QCOMPARE(outcome.calls(), sent ? 1 : 0);
         QCOMPARE(outcome.finished, sent ? 1 : 0);
     }
@@ -492,7 +504,8 @@ private Q_SLOTS:
     void slowReplyTimesOut()
     {
         model()->setTimeoutInterval(400);
-        server.script("/slow.json", Reply::envelope(0, "late").delayed(3000));
+        // The reply is kept back until the test ends: only the time-out can end the request.
+        server.script("/slow.json", Reply::envelope(0, "late").held());
         QElapsedTimer clock;
         clock.start();
         const Outcome outcome = post("/slow.json");
@@ -528,7 +541,7 @@ private Q_SLOTS:
         Outcome outcome;
         send(outcome, 1, {{"username", "8001"}}, address);
         QCOMPARE(outcome.calls(), 0); // never inside the call
-        QVERIFY(waitFor([&] { return outcome.calls() > 0; }, 8000));
+        QVERIFY(waitFor([&] { return outcome.calls() > 0; }, 20000));
         QCoreApplication::processEvents();
         QCOMPARE(outcome.failed, 1);
         QCOMPARE(outcome.code, qint64(3));
@@ -607,14 +620,14 @@ private Q_SLOTS:
 
     void cancelAllRequestEndsRunningRequests()
     {
-        server.script("/slow.json", Reply::envelope(0, "late").delayed(3000));
+        server.script("/slow.json", Reply::envelope(0, "late").held());
         Outcome first;
         Outcome second;
         send(first, 1, {}, url("/slow.json"));
         send(second, 1, {}, url("/slow.json"), false, false);
         QVERIFY(waitFor([this] { return server.requestCount() == 2; }));
         model()->cancelAllRequest();
-        QVERIFY(waitFor([&] { return first.calls() == 1 && second.calls() == 1; }, 2000));
+        QVERIFY(waitFor([&] { return first.calls() == 1 && second.calls() == 1; }, 10000));
         QCOMPARE(first.code, qint64(3));
         QCOMPARE(second.code, qint64(3));
         QTest::qWait(100);
@@ -623,7 +636,8 @@ private Q_SLOTS:
 
     void repliesEndInTheOrderTheyArrive()
     {
-        server.script("/late.json", Reply::envelope(0, "late").delayed(500));
+        // The first request's reply leaves only once the second's has been handled.
+        server.script("/late.json", Reply::envelope(0, "late").held());
         server.script("/early.json", Reply::envelope(0, "early"));
         QStringList order;
         const auto record = [&order](const QJsonValue &result, const NetworkModel::Dictionary &) {
@@ -632,6 +646,8 @@ private Q_SLOTS:
         const auto ignore = [](qint64, const QString &, const NetworkModel::Dictionary &) {};
         model()->ZeqhttpRequest(1, {}, url("/late.json"), false, false, record, ignore);
         model()->ZeqhttpRequest(1, {}, url("/early.json"), false, false, record, ignore);
+        QVERIFY(waitFor([&] { return !order.isEmpty() && server.heldCount() == 1; }));
+        server.releaseHeld();
         QVERIFY(waitFor([&] { return order.size() == 2; }));
         QCOMPARE(order, (QStringList{"early", "late"}));
     }

@@ -12,6 +12,7 @@
 #include "platform/widgets/RefreshFooter.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/View.h"
+#include "support/ClientReplies.h"
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "support/WorkOrderServer.h"
@@ -123,10 +124,14 @@ private Q_SLOTS:
     void init()
     {
         m_stand.reset();
+        // Reachable from the start, whichever case ran before (or none): a screen opened straight after
+        // the launch would otherwise ask before the monitor's first report.
+        network()->setNetworkStats(2);
         UserDatas::sharedMemory()->setUserid(QStringLiteral("1001"));
     }
     void cleanup()
     {
+        m_server.releaseHeld();
         KQHUDDismiss();
         network()->setNetworkStats(2);
     }
@@ -289,18 +294,20 @@ private Q_SLOTS:
         m_server.replies().setWorkOrderCount(0);
         m_server.script(kListPath, [this, fails, statsMeanwhile](const HttpStandIn::Request &request) {
             network()->setNetworkStats(statsMeanwhile);
-            // A gateway error is a transport failure for the client.
+            // A gateway error is a transport failure for the client. The reply is kept back until the
+            // test has looked at the screen while it waits.
             return (fails ? Reply::raw("<html>Bad Gateway</html>", "text/html", 502)
                           : m_server.replies().reply(request))
-                .delayed(200);
+                .held();
         });
         Opened opened = open(phone, false);
         OrderListView *view = opened.view();
         EmptyDataSetView *overlay = view->tableview()->emptyDataSetView();
         // Nothing before the first result, even with no rows.
-        QTest::qWait(100);
+        QVERIFY(waitFor([this] { return m_server.heldCount() == 1; }));
         QVERIFY(view->freshHeader()->isRefreshing());
         QVERIFY(!overlay->isVisible());
+        m_server.releaseHeld();
 
         QVERIFY(waitFor([&] { return !view->freshHeader()->isRefreshing(); }));
         QVERIFY(overlay->isVisible());
@@ -474,13 +481,21 @@ private Q_SLOTS:
 
     void replyAfterTheScreenWent()
     {
-        m_server.replies().setListDelay(300);
+        // The list's reply is kept back until the screen has gone.
+        m_server.script(kListPath, [this](const HttpStandIn::Request &request) {
+            return m_server.replies().reply(request).held();
+        });
+        const ClientReplies lists(kListPath);
         Opened opened = open(false, false);
+        QVERIFY(waitFor([this] { return m_server.heldCount() == 1; }));
         QPointer<OrderListView> view = opened.view();
         opened.app->navigation()->popViewControllerAnimated(false);
         opened.screen.reset();
         QVERIFY(waitFor([&] { return view.isNull(); }));
-        QTest::qWait(500); // the reply arrives with nobody left to show it
+        m_server.releaseHeld();
+        // The reply arrives with nobody left to show it.
+        QVERIFY(waitFor([&] { return lists.ended() == 1; }));
+        QCoreApplication::processEvents();
         QCOMPARE(m_server.requests(kListPath).size(), 1);
     }
 };

@@ -2,6 +2,7 @@
 #include "devserver/HttpStandIn.h"
 #include "network/NetworkModel.h"
 #include "platform/reactive/Command.h"
+#include "support/ClientReplies.h"
 #include "support/TestSupport.h"
 #include "support/WorkOrderServer.h"
 #include "workorders/OrderListViewModel.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_server.releaseHeld();
         network()->setNetworkStats(2);
         KQHUDDismiss();
     }
@@ -406,12 +408,20 @@ private Q_SLOTS:
 
     void replyAfterTheModelWent()
     {
-        m_server.replies().setListDelay(200);
+        // The list's reply is kept back until the model has gone.
+        m_server.script(kListPath, [this](const HttpStandIn::Request &request) {
+            return m_server.replies().reply(request).held();
+        });
+        const ClientReplies lists(kListPath);
         QVERIFY(m_model->refreshCommand()->execute());
         QPointer<Command> command = m_model->refreshCommand();
+        QVERIFY(waitFor([this] { return m_server.heldCount() == 1; }));
         m_model.reset();
         QVERIFY(command.isNull());
-        QTest::qWait(400); // the reply arrives and finds nothing to fill
+        m_server.releaseHeld();
+        // The reply arrives and finds nothing to fill.
+        QVERIFY(waitFor([&] { return lists.ended() == 1; }));
+        QCoreApplication::processEvents();
         QVERIFY(m_refreshValues.isEmpty());
     }
 };

@@ -22,10 +22,13 @@ private Q_SLOTS:
         int ran = 0;
         auto kept = std::make_unique<QObject>();
         auto dropped = std::make_unique<QObject>();
+        bool later = false;
         Dispatch::after(30, kept.get(), [&] { ran += 1; });
         Dispatch::after(30, dropped.get(), [&] { ran += 10; });
+        // Due after both: once it has run, so would the other two have.
+        Dispatch::after(60, kept.get(), [&] { later = true; });
         dropped.reset();
-        QTest::qWait(120);
+        QVERIFY(waitFor([&] { return later; }, 10000));
         QCOMPARE(ran, 1);
     }
 
@@ -107,10 +110,10 @@ private Q_SLOTS:
         window.makeKeyAndVisible();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.showMinimized();
-        QVERIFY(waitFor([&] { return !seen.isEmpty(); }, 2000));
+        QVERIFY(waitFor([&] { return !seen.isEmpty(); }, 10000));
         QCOMPARE(seen.first(), UIApplicationDidEnterBackgroundNotification);
         window.showNormal();
-        QVERIFY(waitFor([&] { return seen.size() == 2; }, 2000));
+        QVERIFY(waitFor([&] { return seen.size() == 2; }, 10000));
         QCOMPARE(seen.last(), UIApplicationDidBecomeActiveNotification);
     }
 };

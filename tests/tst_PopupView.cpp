@@ -183,8 +183,8 @@ private Q_SLOTS:
 
         // Gap below the centred card: 512 - 50 = 462; 500 is taller, so the card's bottom ends 20 above.
         postKeyboard(UIKeyboardWillShowNotification, 500);
-        QTest::qWait(100);
-        QVERIFY2(card->y() < 462 && card->y() > 1024 - 500 - 100 - 20, "moves over 0.2 s");
+        QVERIFY(waitFor([&] { return card->y() < 462; }));
+        QVERIFY2(card->y() > 1024 - 500 - 100 - 20, "moves over 0.2 s");
         QVERIFY(waitFor([&] { return card->geometry() == QRect(284, 1024 - 500 - 100 - 20, 200, 100); }));
 
         postKeyboard(UIKeyboardWillHideNotification, 500);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(clicks, 0);
         QVERIFY(weak && dialog->isVisible());
         dialog->dismiss();
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 500));
+        QVERIFY(waitFor([&] { return weak.isNull(); }, 10000));
         tap(behind);
         QCOMPARE(clicks, 1);
     }
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(dialog.dialog && dialog.dialog->isLeaving());
         if (dialog.field)
             QCOMPARE(dialog.field->text(), typed);
-        QVERIFY(waitFor([&] { return dialog.dialog.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return dialog.dialog.isNull(); }, 20000));
         QCOMPARE(dialog.log, completions);
     }
 

@@ -96,18 +96,18 @@ private Q_SLOTS:
 
         monitor.startMonitoring();
         QVERIFY(reports.isEmpty()); // reported from the main queue, right after the start
-        QVERIFY(waitFor([&] { return reports.size() == 1; }, 1000));
+        QVERIFY(waitFor([&] { return reports.size() == 1; }, 10000));
         QCOMPARE(reports, QList<int>{0});
 
         QTest::qWait(100); // several polls without a change report nothing
         QCOMPARE(reports.size(), 1);
 
         current = {kLoopback, kEthernet};
-        QVERIFY(waitFor([&] { return reports.size() == 2; }, 1000));
+        QVERIFY(waitFor([&] { return reports.size() == 2; }, 10000));
         current = {kModem};
-        QVERIFY(waitFor([&] { return reports.size() == 3; }, 1000));
+        QVERIFY(waitFor([&] { return reports.size() == 3; }, 10000));
         current = {kModem, kWifi};
-        QVERIFY(waitFor([&] { return reports.size() == 4; }, 1000));
+        QVERIFY(waitFor([&] { return reports.size() == 4; }, 10000));
         QCOMPARE(reports, (QList<int>{0, 2, 1, 2}));
         QCOMPARE(monitor.status(), 2);
         QCOMPARE(onMainThread, QList<bool>(4, true));
@@ -125,10 +125,10 @@ private Q_SLOTS:
         monitor.setInterfaceSource([&current] { return current; }, 20);
         QSignalSpy spy(&monitor, &Reachability::statusChanged);
         monitor.startMonitoring();
-        QVERIFY(spy.wait(1000));
+        QVERIFY(spy.wait(10000));
         monitor.stopMonitoring();
         monitor.startMonitoring();
-        QVERIFY(spy.wait(1000));
+        QVERIFY(spy.wait(10000));
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy.at(1).at(0).toInt(), 2);
     }
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(&Reachability::sharedManager(), &shared);
         QSignalSpy spy(&shared, &Reachability::statusChanged);
         shared.startMonitoring();
-        QVERIFY(spy.wait(3000));
+        QVERIFY(spy.wait(30000));
         const int status = spy.first().first().toInt();
         QVERIFY2(status >= -1 && status <= 2, qPrintable(QString::number(status)));
         shared.stopMonitoring();

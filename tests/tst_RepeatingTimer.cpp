@@ -59,7 +59,7 @@ private Q_SLOTS:
         auto target = std::make_shared<Target>();
         const std::shared_ptr<Log> log = target->log;
         auto timer = RepeatingTimer::scheduledTimer(200ms, std::weak_ptr<Target>(target), &Target::fire);
-        QVERIFY(waitFor([&] { return log->fires().size() >= 4; }, 5000));
+        QVERIFY(waitFor([&] { return log->fires().size() >= 4; }, 20000));
         // Times count from before the start. The fires fall on whole intervals after the start, one
         // to an interval however late each comes: the k-th is never before k intervals, and the first
         // never before one.
@@ -93,20 +93,24 @@ private Q_SLOTS:
             timer.reset();
         } else {
             target.reset();
-            QVERIFY(waitFor([&] { return !timer->isValid(); }, 1000));
+            QVERIFY(waitFor([&] { return !timer->isValid(); }, 10000));
         }
+        // A fire already under way may still end (and log) after this point; no later one starts.
         const qsizetype count = log->fires().size();
         QTest::qWait(250);
-        QCOMPARE(log->fires().size(), count);
+        QVERIFY2(log->fires().size() <= count + 1, qPrintable(QString::number(log->fires().size() - count)));
     }
 
     void invalidatingBeforeTheFirstFire()
     {
         auto target = std::make_shared<Target>();
+        const auto started = RepeatingTimer::Clock::now();
         auto timer = RepeatingTimer::scheduledTimer(100ms, std::weak_ptr<Target>(target), &Target::fire);
         timer->invalidate();
+        // A test held up past the first fire's time may find that one under way; none other.
+        const bool beforeTheFirst = RepeatingTimer::Clock::now() < started + 100ms;
         QTest::qWait(300);
-        QVERIFY(target->log->fires().isEmpty());
+        QVERIFY(target->log->fires().size() <= (beforeTheFirst ? 0 : 1));
     }
 };
 

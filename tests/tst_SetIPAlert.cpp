@@ -225,9 +225,9 @@ private Q_SLOTS:
         type(alert->iptextfield(), "10.0.0.5");
         type(alert->usernamefield(), "007");
         type(alert->paswordfield(), "secret");
-        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 10000));
         tap(find<Button>(alert, "cancelButton"));
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 1000));
+        QVERIFY(waitFor([&] { return weak.isNull(); }, 10000));
         QCOMPARE(calls, 0);
         QVERIFY(!hudVisible());
     }

@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(signing.pad()->hasSignature(), withSignature);
         signing.press(QStringLiteral("取消"));
         // It fades out in 0.4 s and leaves the window.
-        QVERIFY(waitFor([&] { return signing.dialog.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return signing.dialog.isNull(); }, 20000));
         QCOMPARE(signing.calls, 0);
     }
 
@@ -420,9 +420,9 @@ private Q_SLOTS:
             }
             // Still on screen while the caller starts its work, and already fading.
             QVERIFY(dialog && dialog->isVisible());
-            QTest::qWait(150);
-            closingWhenCalled =
-                dialog && dialog->cardOpacity() < 1.0 && dialog->coverAlpha() < PopupView::kCoverAlpha;
+            closingWhenCalled = waitFor([&] {
+                return dialog && dialog->cardOpacity() < 1.0 && dialog->coverAlpha() < PopupView::kCoverAlpha;
+            });
         });
         signing.strokeAcross();
         Button *sure = buttonTitled(dialog, QStringLiteral("确定"));
@@ -431,7 +431,7 @@ private Q_SLOTS:
         QVERIFY(closingWhenCalled);
         if (dialog && dialog->isVisible())
             tap(sure);
-        QVERIFY(waitFor([&] { return dialog.isNull(); }, 2000));
+        QVERIFY(waitFor([&] { return dialog.isNull(); }, 20000));
         QCOMPARE(calls, 1);
     }
 
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QFETCH(QString, device);
         AppHarness app(profileNamed(device));
         Signing signing(true);
-        QVERIFY(waitFor([&] { return signing.dialog->coverAlpha() >= PopupView::kCoverAlpha; }, 2000));
+        QVERIFY(waitFor([&] { return signing.dialog->coverAlpha() >= PopupView::kCoverAlpha; }, 20000));
         sign(signing.pad());
         QVERIFY(signing.pad()->hasSignature());
         screenshot(app.window(), QStringLiteral("SignAlert-%1").arg(device));

@@ -3,10 +3,10 @@
 #include "platform/system/UserDefaults.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -91,14 +91,15 @@ Script answering(const QList<QByteArray> &answers, quint16 rcode = 0)
     };
 }
 
-// A multicast DNS responder stand-in on a loopback port, on the test's main thread.
+// A multicast DNS responder stand-in on a loopback port, on the test's main thread. Its answers leave
+// at once, or answerAfterMs after their question arrived.
 class Responder final
 {
 public:
-    explicit Responder(Script script) : m_script(std::move(script))
+    explicit Responder(Script script, int answerAfterMs = 0) : m_script(std::move(script))
     {
         QVERIFY(m_socket.bind(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] {
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this, answerAfterMs] {
             while (m_socket.hasPendingDatagrams()) {
                 QHostAddress from;
                 quint16 port = 0;
@@ -106,8 +107,10 @@ public:
                 m_socket.readDatagram(query.data(), query.size(), &from, &port);
                 m_queries.append(query);
                 const QByteArray answer = m_script(query.left(2), questionOf(query));
-                if (!answer.isEmpty())
-                    m_socket.writeDatagram(answer, from, port);
+                if (answer.isEmpty())
+                    continue;
+                QTimer::singleShot(answerAfterMs, &m_socket,
+                                   [this, answer, from, port] { m_socket.writeDatagram(answer, from, port); });
             }
         });
     }
@@ -158,18 +161,14 @@ private:
 };
 
 // Runs the query on a worker thread while the main thread serves the responder.
-QString queryOnWorker(quint16 port, qint64 *elapsedMs = nullptr)
+QString queryOnWorker(quint16 port)
 {
-    QElapsedTimer timer;
-    timer.start();
     std::future<QString> result = std::async(std::launch::async, [port] {
         return SvUDIDTools::getMacAddress(QStringLiteral("127.0.0.1"), port, std::chrono::seconds(1));
     });
     const bool done = waitFor(
-        [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
-    if (elapsedMs)
-        *elapsedMs = timer.elapsed();
-    return done ? result.get() : QStringLiteral("<no answer in 10 s>");
+        [&result] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
+    return done ? result.get() : QStringLiteral("<no answer in 30 s>");
 }
 
 } // namespace
@@ -185,33 +184,34 @@ private Q_SLOTS:
         QTest::addColumn<Script>("script");
         QTest::addColumn<QString>("mac");
         QTest::addColumn<QString>("errorLine");
+        QTest::addColumn<int>("answerAfterMs"); // 0: at once
         const QString none = QLatin1String(SvUDIDTools::kNoMacAddress);
 
         QTest::newRow("one record, compressed names")
             << answering({record(kServiceName, kPtr, labels("f0:99:bf:12:34:56@fe80::1", kServiceName))})
             << "f0:99:bf:12:34:56"
-            << "";
+            << "" << 0;
         QTest::newRow("a later record replaces an earlier one")
             << answering({record(kServiceName, kPtr, labels("aa:aa:aa:aa:aa:aa@a", kServiceName)),
                           record(kServiceName, kPtr, labels("bb:bb:bb:bb:bb:bb@b", kServiceName))})
             << "bb:bb:bb:bb:bb:bb"
-            << "";
+            << "" << 0;
         QTest::newRow("owner written out in full")
             << answering({record(labels("_apple-mobdev2._tcp.local"), kPtr, labels("0a:0b:0c:0d:0e:0f@x"))})
             << "0a:0b:0c:0d:0e:0f"
-            << "";
+            << "" << 0;
         QTest::newRow("label without @ is taken whole")
             << answering({record(kServiceName, kPtr, labels("12:34:56:78:9a:bc", kServiceName))})
             << "12:34:56:78:9a:bc"
-            << "";
+            << "" << 0;
         QTest::newRow("text record skipped")
             << answering({record(kServiceName, kTxt, QByteArray("\x05hello", 6)),
                           record(kServiceName, kPtr, labels("01:02:03:04:05:06@c", kServiceName))})
             << "01:02:03:04:05:06"
-            << "";
+            << "" << 0;
         QTest::newRow("other owner ignored")
             << answering({record(labels("_other._tcp.local"), kPtr, labels("01:02:03:04:05:06@c"))}) << none
-            << "";
+            << "" << 0;
         // Header 12 + question 31 = 43: the first record's owner takes 19 bytes and its fixed part 10,
         // so its target begins at 72. The second record's target only points there.
         QTest::newRow("target that points into another record")
@@ -219,30 +219,35 @@ private Q_SLOTS:
                    {record(labels("_other._tcp.local"), kPtr, labels("11:22:33:44:55:66@d", kServiceName)),
                     record(kServiceName, kPtr, pointerTo(72))})
             << "11:22:33:44:55:66"
-            << "";
+            << "" << 0;
         QTest::newRow("target that points at itself")
             << answering({record(labels("_other._tcp.local"), kPtr, labels("x")),
                           record(kServiceName, kPtr, pointerTo(43 + 19 + 10 + 3 + 2 + 10))})
-            << none << "";
+            << none << "" << 0;
         QTest::newRow("record longer than the message")
             << answering({record(kServiceName, kPtr, labels("f0:99:bf:12:34:56@e", kServiceName), 400)})
-            << none << "ns_initparse(): Message too long";
+            << none << "ns_initparse(): Message too long" << 0;
         QTest::newRow("no answer records")
-            << answering({}) << none << "res_search(): No address associated with name";
-        QTest::newRow("name error") << answering({}, 3) << none << "res_search(): Unknown host";
+            << answering({}) << none << "res_search(): No address associated with name" << 0;
+        QTest::newRow("name error") << answering({}, 3) << none << "res_search(): Unknown host" << 0;
         QTest::newRow("no reply at all")
             << Script([](const QByteArray &, const QByteArray &) { return QByteArray(); }) << none
-            << "res_search(): Host name lookup failure";
+            << "res_search(): Host name lookup failure" << 0;
+        // The query's own wait is one second, far short of the resolver's default of five: an answer
+        // four seconds after the question comes too late for it.
+        QTest::newRow("answer after the wait")
+            << answering({record(kServiceName, kPtr, labels("f0:99:bf:12:34:56@late", kServiceName))}) << none
+            << "res_search(): Host name lookup failure" << 4000;
     }
     void macAddressFromTheResponder()
     {
         QFETCH(Script, script);
         QFETCH(QString, mac);
         QFETCH(QString, errorLine);
-        Responder responder(script);
-        qint64 elapsed = 0;
+        QFETCH(int, answerAfterMs);
+        Responder responder(script, answerAfterMs);
         StandardErrorCapture standardError;
-        QCOMPARE(queryOnWorker(responder.port(), &elapsed), mac);
+        QCOMPARE(queryOnWorker(responder.port()), mac);
         // The resolver's reason comes from the C library (in English under the C locale); one line each.
         const QString written = standardError.text();
         if (errorLine.isEmpty()) {
@@ -260,7 +265,6 @@ private Q_SLOTS:
         QCOMPARE(responder.queries().size(), 1);
         QCOMPARE(questionOf(responder.queries().first()),
                  labels("_apple-mobdev2._tcp.local") + u16(kPtr) + u16(kIn));
-        QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
     }
 
     void theGuiThreadSendsNoQuery()
@@ -272,8 +276,9 @@ private Q_SLOTS:
         QCOMPARE(SvUDIDTools::getMacAddress(QStringLiteral("127.0.0.1"), responder.port()),
                  QLatin1String(SvUDIDTools::kNoMacAddress));
         QCOMPARE(SvUDIDTools::getMacAddress(), QLatin1String(SvUDIDTools::kNoMacAddress));
-        QTest::qWait(100);
-        QCOMPARE(responder.queries().size(), 0);
+        // A query from a worker thread, answered: one sent from here before it would have been read first.
+        QCOMPARE(queryOnWorker(responder.port()), QStringLiteral("f0:99:bf:12:34:56"));
+        QCOMPARE(responder.queries().size(), 1);
     }
 
     void noWifiAddressGivesThePlaceholder()

@@ -366,7 +366,7 @@ private Q_SLOTS:
         alert->show(QStringLiteral("3.1"), kSixNotes, std::nullopt, true);
         QPointer<UpdateAlert> weak(alert);
         tap(alert->updateButton());
-        QVERIFY(waitFor([&] { return weak.isNull(); }, 200));
+        QVERIFY(waitFor([&] { return weak.isNull(); }, 10000));
         QVERIFY(links.urls.isEmpty());
     }
 

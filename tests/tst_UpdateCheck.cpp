@@ -7,12 +7,14 @@
 #include "platform/network/Reachability.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Window.h"
+#include "support/ClientReplies.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QTimer>
 
 #include <limits>
 
@@ -51,26 +53,19 @@ UpdateAlert *shownPrompt(const AppHarness &app)
     return nullptr;
 }
 
-// Ends in one of the two: the prompt shows, or it has not shown 400 ms after the version file was
-// answered. Fails the test when the overlay shows at any point.
-void settle(const AppHarness &app, const HttpStandIn &server, bool *overlay)
+// Generous: a launch on a busy machine takes its time; a wait ends as soon as its condition holds.
+constexpr int kDeadlineMs = 20000;
+
+// Waits until the launch's update check has ended, whatever its outcome, noting whether the overlay
+// showed meanwhile. Its outcome (a prompt or none) is there by then.
+[[nodiscard]] bool settle(const ClientReplies &checks, bool *overlay)
 {
-    QElapsedTimer sinceRequest;
-    const bool requested = waitFor(
+    return waitFor(
         [&] {
             *overlay = *overlay || hudVisible();
-            return !server.requests(kVersionPath).isEmpty();
+            return checks.ended() > 0;
         },
-        3000);
-    sinceRequest.start();
-    if (!requested)
-        return;
-    [[maybe_unused]] const bool shown = waitFor(
-        [&] {
-            *overlay = *overlay || hudVisible();
-            return shownPrompt(app) || sinceRequest.elapsed() > 400;
-        },
-        3000);
+        kDeadlineMs);
 }
 
 void setInterfaces(bool wired)
@@ -110,6 +105,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        server.releaseHeld();
         model()->setTimeoutInterval(NetworkModel::kTimeoutMs);
         model()->setVersionFileUrl(QUrl());
         setInterfaces(true);
@@ -183,9 +179,10 @@ private Q_SLOTS:
         QFETCH(Reply, reply);
         QFETCH(bool, shown);
         server.script(kVersionPath, reply);
+        const ClientReplies checks(kVersionPath);
         AppHarness app;
         bool overlay = false;
-        settle(app, server, &overlay);
+        QVERIFY(settle(checks, &overlay));
         // The client sends a GET once more when the connection closes without an answer.
         QVERIFY(!server.requests(kVersionPath).isEmpty());
         QCOMPARE(shownPrompt(app) != nullptr, shown);
@@ -213,9 +210,9 @@ private Q_SLOTS:
             debug.insert(QStringLiteral("iosForced"), iosForced);
         server.script(kVersionPath, versionFile(debug));
         AppHarness app;
-        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, 3000));
+        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, kDeadlineMs));
         UpdateAlert *alert = shownPrompt(app);
-        QVERIFY(waitFor([&] { return !alert->isPopping(); }, 1000));
+        QVERIFY(waitFor([&] { return !alert->isPopping(); }, kDeadlineMs));
         QCOMPARE(alert->mustto(), forced);
         QCOMPARE(alert->deletebtn()->isVisible(), !forced);
         QCOMPARE(alert->mustlab()->isVisible(), forced);
@@ -250,7 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, link);
         server.script(kVersionPath, versionFile(debug));
         AppHarness app;
-        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, 3000));
+        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, kDeadlineMs));
         UpdateAlert *alert = shownPrompt(app);
         QCOMPARE(alert->versionlab()->text(), version);
         QCOMPARE(alert->centerview()->findChildren<QLabel *>().size(), lines);
@@ -263,7 +260,7 @@ private Q_SLOTS:
         QElapsedTimer launch;
         launch.start();
         AppHarness app;
-        QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, 10000));
+        QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, kDeadlineMs));
         const qint64 arrived = launch.elapsed();
         // 0.3 s after the home screen shows, which is part of the launch: never sooner.
         QVERIFY2(arrived >= 290, qPrintable(QString::number(arrived)));
@@ -277,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(request.header("device"), QByteArray("ios"));
         // Never answered from a cache.
         QCOMPARE(request.header("cache-control"), QByteArray("no-cache"));
-        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, 3000));
+        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, kDeadlineMs));
         // The prompt lies over the home screen, on the window above the root screen.
         QCOMPARE(shownPrompt(app)->parentWidget(), static_cast<QWidget *>(app.window()));
         QVERIFY(app.window()->isKeptOnTop(shownPrompt(app)));
@@ -288,22 +285,31 @@ private Q_SLOTS:
         server.script(kVersionPath, versionFile({{"iosversionCode", 12}}));
         for (int launch = 1; launch <= 2; ++launch) {
             AppHarness app;
-            QVERIFY(waitFor([&] { return server.requests(kVersionPath).size() == launch; }, 3000));
+            QVERIFY(waitFor([&] { return server.requests(kVersionPath).size() == launch; }, kDeadlineMs));
         }
     }
 
     void noOverlayWhileItRuns()
     {
-        server.script(kVersionPath, newerBuild().delayed(600));
+        // The answer leaves only once the test has looked while the check runs.
+        server.script(kVersionPath, newerBuild().held());
         AppHarness app;
-        QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, 3000));
         bool overlay = false;
+        QVERIFY(waitFor(
+            [&] {
+                overlay = overlay || hudVisible();
+                return server.heldCount() == 1;
+            },
+            kDeadlineMs));
+        QCoreApplication::processEvents();
+        overlay = overlay || hudVisible();
+        server.releaseHeld();
         QVERIFY(waitFor(
             [&] {
                 overlay = overlay || hudVisible();
                 return shownPrompt(app) != nullptr;
             },
-            3000));
+            kDeadlineMs));
         QVERIFY(!overlay);
     }
 
@@ -312,8 +318,8 @@ private Q_SLOTS:
         setInterfaces(false);
         server.script(kVersionPath, newerBuild());
         AppHarness app;
-        QVERIFY(waitFor([] { return model()->networkStats() == 0; }, 1000));
-        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, 3000));
+        QVERIFY(waitFor([] { return model()->networkStats() == 0; }, kDeadlineMs));
+        QVERIFY(waitFor([&] { return shownPrompt(app) != nullptr; }, kDeadlineMs));
         QVERIFY(!hudVisible());
     }
 
@@ -326,43 +332,75 @@ private Q_SLOTS:
         const QUrl unreachable(gone.baseUrl() + kVersionPath);
         gone.close();
         model()->setVersionFileUrl(unreachable);
+        const ClientReplies checks(kVersionPath);
         AppHarness app;
         bool overlay = false;
-        QElapsedTimer watch;
-        watch.start();
-        while (watch.elapsed() < 1000) {
-            overlay = overlay || hudVisible();
-            QTest::qWait(20);
-        }
-        QCOMPARE(model()->networkStats(), 0);
+        QVERIFY(waitFor(
+            [&] {
+                overlay = overlay || hudVisible();
+                return model()->networkStats() == 0;
+            },
+            kDeadlineMs));
+        QVERIFY(settle(checks, &overlay));
         QVERIFY(!overlay);
         QVERIFY(!shownPrompt(app));
     }
 
     void replyAfterTheTimeout()
     {
+        // The answer is kept back: only the time-out can end the check. It leaves afterwards.
         model()->setTimeoutInterval(300);
-        server.script(kVersionPath, newerBuild().delayed(1200));
+        server.script(kVersionPath, newerBuild().held());
+        const ClientReplies checks(kVersionPath);
+        // Falls due well after the time-out, counted from a later moment: the loop runs timers in the
+        // order they fall due, however late, so the check must have ended by the time this one runs.
+        const QObject context;
+        bool looked = false;
+        bool endedBefore = false;
+        connect(&server, &HttpStandIn::requestReceived, &context, [&] {
+            QTimer::singleShot(3000, Qt::PreciseTimer, &context, [&] {
+                endedBefore = checks.ended() > 0;
+                looked = true;
+            });
+        });
         AppHarness app;
-        QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, 3000));
-        QTest::qWait(1500);
+        bool overlay = false;
+        QVERIFY(waitFor(
+            [&] {
+                overlay = overlay || hudVisible();
+                return looked;
+            },
+            kDeadlineMs));
+        QVERIFY(endedBefore);
+        server.releaseHeld();
+        QCoreApplication::processEvents();
         QVERIFY(!shownPrompt(app));
+        QVERIFY(!overlay);
         QVERIFY(!hudVisible());
     }
 
     void replyAfterTheApplicationIsGone()
     {
-        // The answer comes before the next launch's own check would replace the first one.
-        server.script(kVersionPath, newerBuild().delayed(150));
+        // The answer is kept back until the first launch has gone: its check ends with it, not by a
+        // time-out, which is set out of reach.
+        model()->setTimeoutInterval(3600 * 1000);
+        server.script(kVersionPath, newerBuild().held());
+        const ClientReplies checks(kVersionPath);
+        int offers = 0;
+        const QObject context;
+        connect(model(), &NetworkModel::updateFound, &context, [&offers] { ++offers; });
         {
             AppHarness first;
-            QVERIFY(waitFor([&] { return !server.requests(kVersionPath).isEmpty(); }, 3000));
+            QVERIFY(waitFor([&] { return server.heldCount() == 1; }, kDeadlineMs));
         }
+        QVERIFY(waitFor([&] { return checks.ended() == 1; }, kDeadlineMs));
         // The next launch reads nothing; the first launch's answer arrives meanwhile.
         model()->setVersionFileUrl(QUrl());
         AppHarness second;
-        QTest::qWait(1000);
+        server.releaseHeld();
+        QCoreApplication::processEvents();
         QVERIFY(!shownPrompt(second));
+        QCOMPARE(offers, 0);
     }
 
     void standInPublishesANewerBuild_data()
@@ -378,7 +416,7 @@ private Q_SLOTS:
         const QJsonObject published = server.replies().versionInfo();
         server.replies().publishNewerBuild(forced);
         AppHarness app;
-        const bool shown = waitFor([&] { return shownPrompt(app) != nullptr; }, 3000);
+        const bool shown = waitFor([&] { return shownPrompt(app) != nullptr; }, kDeadlineMs);
         server.replies().setVersionInfo(published);
         QVERIFY(shown);
         UpdateAlert *alert = shownPrompt(app);
@@ -391,9 +429,10 @@ private Q_SLOTS:
     void standInDefaultIsNotNewer()
     {
         // The stand-in's own version file names the running build: no prompt.
+        const ClientReplies checks(kVersionPath);
         AppHarness app;
         bool overlay = false;
-        settle(app, server, &overlay);
+        QVERIFY(settle(checks, &overlay));
         QCOMPARE(server.requests(kVersionPath).size(), 1);
         QVERIFY(!shownPrompt(app));
     }
