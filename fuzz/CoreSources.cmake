@@ -21,6 +21,7 @@ set(PADSIGN_FUZZ_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/input/EdgeSwipeRecognizer.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/network/NetworkInterfaces.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/network/Reachability.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/system/ApplicationLifetime.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/system/Device.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/system/DeviceIdentifier.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/system/Dispatch.cpp

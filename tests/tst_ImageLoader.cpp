@@ -338,6 +338,7 @@ private Q_SLOTS:
         QCOMPARE(ImageLoader::shared().cacheDirectory(),
                  QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                      QStringLiteral("/images/"));
+        failIfOutlivesTheApplication(&ImageLoader::shared());
     }
 };
 

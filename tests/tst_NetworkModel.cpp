@@ -656,6 +656,7 @@ private Q_SLOTS:
     {
         QCOMPARE(NetworkModel::sharedNetworkModel(), model());
         QCOMPARE(model()->httpsession(), model()->httpsession());
+        failIfOutlivesTheApplication(model());
     }
 };
 

@@ -3,9 +3,9 @@
 #include "app/Version.h"
 #include "base/KQHUDTool.h"
 #include "platform/network/Reachability.h"
+#include "platform/system/ApplicationLifetime.h"
 #include "platform/system/Dispatch.h"
 
-#include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -166,10 +166,11 @@ struct NetworkModel::Pending
 
 NetworkModel *NetworkModel::sharedNetworkModel()
 {
-    // Parented to the application object, so that its client goes away before Qt does.
     static QPointer<NetworkModel> shared;
-    if (!shared)
-        shared = new NetworkModel(QCoreApplication::instance());
+    if (!shared) {
+        shared = new NetworkModel(nullptr);
+        deleteWithApplication(shared);
+    }
     return shared;
 }
 

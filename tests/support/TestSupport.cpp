@@ -356,6 +356,15 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return held;
 }
 
+void failIfOutlivesTheApplication(QObject *object)
+{
+    const QString name = QString::fromLatin1(object->metaObject()->className());
+    QObject::connect(object, &QObject::destroyed, [name] {
+        if (!QCoreApplication::instance())
+            qFatal("%s was freed after the application object", qPrintable(name));
+    });
+}
+
 ProgressHUD::Form hudForm()
 {
     return ProgressHUD::shared()->form();

@@ -116,6 +116,10 @@ void addDeviceScaleRows();
 // only bounds a failure, so the default is generous: a loaded machine must not fail what is merely late.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
+// Ends the process with a fatal error if the object is freed after the application object is gone,
+// when a thread of it may still be delivering events. Checked at the process's end.
+void failIfOutlivesTheApplication(QObject *object);
+
 // What the message overlay shows now: its form (None when hidden), its text, and whether it is on
 // screen over the key window.
 [[nodiscard]] ProgressHUD::Form hudForm();

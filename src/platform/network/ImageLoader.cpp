@@ -1,10 +1,10 @@
 #include "platform/network/ImageLoader.h"
 
+#include "platform/system/ApplicationLifetime.h"
 #include "platform/system/Dispatch.h"
 #include "platform/system/WebAddress.h"
 #include "platform/widgets/ImageView.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -19,7 +19,8 @@ ImageLoader &ImageLoader::shared()
     if (!loader) {
         const QString dir =
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
-        loader = new ImageLoader(dir, QCoreApplication::instance());
+        loader = new ImageLoader(dir);
+        deleteWithApplication(loader);
     }
     return *loader;
 }
