@@ -128,11 +128,7 @@ private Q_SLOTS:
         AppHarness app;
         for (const QString &step : steps)
             call(step);
-        // Due after any toast's timer of the steps (2 s): once it has fired, that one has too.
-        bool pastTheToast = false;
-        const QObject checks; // ends the check with the test, should it stop early
-        QTimer::singleShot(2300, Qt::PreciseTimer, &checks, [&] { pastTheToast = true; });
-        QVERIFY(waitFor([&] { return pastTheToast; }, 30000));
+        QVERIFY(waitPast(2300)); // past any toast's 2 s of the steps
         QCOMPARE(hudForm(), form);
         QVERIFY(hudVisible());
         KQHUDDismiss();

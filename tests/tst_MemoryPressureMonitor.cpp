@@ -4,7 +4,6 @@
 
 #include <QSignalSpy>
 #include <QTemporaryFile>
-#include <QTimer>
 
 using namespace TestSupport;
 
@@ -79,16 +78,9 @@ private Q_SLOTS:
             file.write(pressureText(share));
             file.flush();
         };
-        // Timers of the same thread fire in the order they fall due, however late a busy machine runs
-        // them: one started after a write and due after the monitor's next reading has that reading
-        // come first, so the monitor reads every share written.
+        // Past the monitor's next reading, so that it reads every share written.
         constexpr int pollMs = 20;
-        auto nextReading = [] {
-            bool fired = false;
-            const QObject check; // ends the check with the wait, should it give up
-            QTimer::singleShot(2 * pollMs, Qt::PreciseTimer, &check, [&fired] { fired = true; });
-            return waitFor([&fired] { return fired; }, 30000);
-        };
+        auto nextReading = [] { return waitPast(2 * pollMs); };
         write(shares.takeFirst());
         MemoryPressureMonitor monitor;
         QSignalSpy spy(&monitor, &MemoryPressureMonitor::pressure);

@@ -356,6 +356,14 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return held;
 }
 
+bool waitPast(int ms)
+{
+    bool fired = false;
+    const QObject context; // ends the timer with the wait, should it give up
+    QTimer::singleShot(ms, Qt::PreciseTimer, &context, [&fired] { fired = true; });
+    return waitFor([&fired] { return fired; }, ms + 30000);
+}
+
 void failIfOutlivesTheApplication(QObject *object)
 {
     const QString name = QString::fromLatin1(object->metaObject()->className());

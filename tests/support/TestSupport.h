@@ -116,6 +116,11 @@ void addDeviceScaleRows();
 // only bounds a failure, so the default is generous: a loaded machine must not fail what is merely late.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
+// Runs the event loop until a precise timer started now, due in ms, has fired. The timers of this
+// thread fire in the order they fall due however late a busy machine runs them, so every timer due
+// earlier has fired by then (a coarse one may fall due up to 5% of its interval late: leave that).
+[[nodiscard]] bool waitPast(int ms);
+
 // Ends the process with a fatal error if the object is freed after the application object is gone,
 // when a thread of it may still be delivering events. Checked at the process's end.
 void failIfOutlivesTheApplication(QObject *object);
