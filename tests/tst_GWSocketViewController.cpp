@@ -143,7 +143,8 @@ private Q_SLOTS:
 
     void init()
     {
-        QVERIFY(waitFor([&] { return m_server->pads().isEmpty(); }));
+        // The previous case's connection ends once its screen has gone: a busy loop may take a while.
+        QVERIFY(waitFor([&] { return m_server->pads().isEmpty(); }, kSlowStepMs));
         m_server->setRefusing(false);
         m_server->clearRecords();
         m_sounds->clear();
