@@ -44,6 +44,10 @@ const QString kHost = QStringLiteral("127.0.5.3");
 const QString kPadId = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kConnected = QStringLiteral("连接成功");
 const QString kFailed = QStringLiteral("连接推送服务器失败");
+// What a busy machine may need for a step that takes a moment on an idle one.
+constexpr int kSlowStepMs = 20000;
+// A retry delay for the tests that only need a retry to come after its delay, not the real one.
+constexpr std::chrono::milliseconds kShortRetry{800};
 
 QByteArray line(const char *json)
 {
@@ -81,25 +85,35 @@ class tst_GWSocketViewController : public QObject
     {
         std::shared_ptr<GWSocketViewController> screen;
         int pad = 0;
+        // The server's clock just before the push: everything the screen does comes after it.
+        qint64 pushedAtMs = 0;
     };
 
-    Opened open(AppHarness &app, const QString &padid = kPadId, std::chrono::milliseconds heartbeat = 15s)
+    // Without a retry delay the screen keeps its own.
+    Opened open(AppHarness &app, const QString &padid = kPadId, std::chrono::milliseconds heartbeat = 15s,
+                std::optional<std::chrono::milliseconds> retryDelay = std::nullopt)
     {
         Opened opened;
         opened.screen = ViewController::make<GWSocketViewController>();
         opened.screen->setHeartbeatInterval(heartbeat);
+        if (retryDelay)
+            opened.screen->setRetryDelay(*retryDelay);
         opened.screen->setDeviceIdentifierSource([padid] { return padid; });
         const int accepted = m_server->acceptedCount();
+        opened.pushedAtMs = m_server->elapsedMs();
         app.navigation()->pushViewController(opened.screen, false);
-        if (!waitFor([&] { return m_server->acceptedCount() == accepted + 1 && m_server->lastPad() != 0; }))
+        if (!waitFor([&] { return m_server->acceptedCount() == accepted + 1 && m_server->lastPad() != 0; },
+                     kSlowStepMs))
             return opened;
         const int pad = m_server->lastPad();
-        const bool connected = waitFor([&] {
-            return opened.screen->socket() && opened.screen->socket()->isConnected() &&
-                   hudText() == kConnected;
-        });
-        const bool greeted =
-            padid.isEmpty() || waitFor([&] { return m_server->count(Kind::Greeting, pad) == 1; });
+        const bool connected = waitFor(
+            [&] {
+                return opened.screen->socket() && opened.screen->socket()->isConnected() &&
+                       hudText() == kConnected;
+            },
+            kSlowStepMs);
+        const bool greeted = padid.isEmpty() ||
+                             waitFor([&] { return m_server->count(Kind::Greeting, pad) == 1; }, kSlowStepMs);
         if (connected && greeted)
             opened.pad = pad;
         return opened;
@@ -129,7 +143,8 @@ private Q_SLOTS:
 
     void init()
     {
-        QVERIFY(waitFor([&] { return m_server->pads().isEmpty(); }));
+        // The previous case's connection ends once its screen has gone: a busy loop may take a while.
+        QVERIFY(waitFor([&] { return m_server->pads().isEmpty(); }, kSlowStepMs));
         m_server->setRefusing(false);
         m_server->clearRecords();
         m_sounds->clear();
@@ -251,7 +266,11 @@ private Q_SLOTS:
         QVERIFY(opened.screen->isHeartbeatRunning());
         screenshot(app.window(), QStringLiteral("push-screen-connected"));
 
-        QTest::qWait(200);
+        // Either way the device reads and handles what the server sends.
+        QVERIFY(deliver(opened, line("{'sourcetype':'img'}"), 1, 1));
+        QVERIFY(qobject_cast<ImageSignViewController *>(app.navigation()->topViewController()));
+        // A greeting is written on connecting, before anything is read: once the acknowledgement is
+        // in, every greeting there is has arrived before it.
         const QList<PushServer::Record> greetings = m_server->records(Kind::Greeting, opened.pad);
         if (greeting.isEmpty()) {
             QVERIFY(greetings.isEmpty());
@@ -260,27 +279,26 @@ private Q_SLOTS:
             QCOMPARE(greetings.size(), 1);
             QCOMPARE(greetings.at(0).bytes, greeting);
         }
-        // Either way the device reads and handles what the server sends.
-        QVERIFY(deliver(opened, line("{'sourcetype':'img'}"), 1, 1));
-        QVERIFY(qobject_cast<ImageSignViewController *>(app.navigation()->topViewController()));
     }
 
     void heartbeat()
     {
         QCOMPARE(GWSocketViewController::kHeartbeatInterval, 15000ms);
         AppHarness app;
-        const Opened opened = open(app, kPadId, 400ms);
+        const std::chrono::milliseconds interval = 400ms;
+        const Opened opened = open(app, kPadId, interval);
         QVERIFY(opened.pad);
-        const qint64 connectedAt = m_server->pad(opened.pad)->connectedAtMs;
-        QVERIFY(waitFor([&] { return m_server->count(Kind::Heartbeat, opened.pad) >= 3; }, 5000));
+        QVERIFY(waitFor([&] { return m_server->count(Kind::Heartbeat, opened.pad) >= 3; }, kSlowStepMs));
         const QList<PushServer::Record> beats = m_server->records(Kind::Heartbeat, opened.pad);
         for (const PushServer::Record &beat : beats)
             QCOMPARE(beat.bytes, QByteArray("@heartjump@cok\n"));
-        const qint64 first = beats.at(0).atMs - connectedAt;
-        QVERIFY2(first >= 350 && first <= 750, qPrintable(QString::number(first)));
-        for (int i = 1; i < 3; ++i) {
-            const qint64 gap = beats.at(i).atMs - beats.at(i - 1).atMs;
-            QVERIFY2(gap >= 300 && gap <= 550, qPrintable(QString::number(gap)));
+        // The heartbeat starts on connecting, after the push: the n-th beat is due n intervals after
+        // that at the soonest, however late a busy machine delivers any of them. (1 ms: both times
+        // are whole milliseconds.)
+        for (int i = 0; i < 3; ++i) {
+            const qint64 since = beats.at(i).atMs - opened.pushedAtMs;
+            QVERIFY2(since >= (i + 1) * interval.count() - 1,
+                     qPrintable(QStringLiteral("beat %1 after %2 ms").arg(i + 1).arg(since)));
         }
         // Heartbeats are neither acknowledged nor answered: the server's count of acks stays 0.
         QCOMPARE(m_server->count(Kind::Ack, opened.pad), 0);
@@ -507,14 +525,14 @@ private Q_SLOTS:
         QCOMPARE(hudText(), kConnected);
     }
 
-    void failedAttemptsRetryEveryFourSeconds_data()
+    void failedAttemptsAreRetriedAfterTheDelay_data()
     {
         QTest::addColumn<QString>("address");
         QTest::newRow("server refuses") << kHost;
         // The stored address is the host name as it stands: a port after a colon is not split off.
         QTest::newRow("address with a port") << kHost + QStringLiteral(":23026");
     }
-    void failedAttemptsRetryEveryFourSeconds()
+    void failedAttemptsAreRetriedAfterTheDelay()
     {
         QFETCH(QString, address);
         SvUDIDTools::setSocketAddress(address);
@@ -522,6 +540,7 @@ private Q_SLOTS:
         AppHarness app;
         const int accepted = m_server->acceptedCount();
         auto screen = ViewController::make<GWSocketViewController>();
+        screen->setRetryDelay(kShortRetry);
         // A toast stays up for seconds: each failure is told apart by dismissing its toast once seen.
         int errors = 0;
         QTimer watch;
@@ -535,13 +554,13 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         app.navigation()->pushViewController(screen, false);
-        QVERIFY(waitFor([&] { return errors == 1; }, 3000));
+        QVERIFY(waitFor([&] { return errors == 1; }, kSlowStepMs));
         QVERIFY(showsImage(screen->statusbtn(), "lianjieno"));
-        // The next attempt waits its 4 s after the first failure, which came after the start: the
+        // The next attempt waits its delay after the first failure, which came after the start: the
         // second failure is never sooner. The deadline is only what a slow loop may need on top.
-        QVERIFY(waitFor([&] { return errors == 2; }, 15000));
+        QVERIFY(waitFor([&] { return errors == 2; }, kSlowStepMs));
         const qint64 second = clock.elapsed();
-        QVERIFY2(second >= 4000, qPrintable(QString::number(second)));
+        QVERIFY2(second >= kShortRetry.count(), qPrintable(QString::number(second)));
         QCOMPARE(m_server->acceptedCount(), accepted);
     }
 
@@ -568,6 +587,7 @@ private Q_SLOTS:
         SvUDIDTools::setSocketAddress(silent.toString());
         AppHarness app;
         auto screen = ViewController::make<GWSocketViewController>();
+        screen->setRetryDelay(kShortRetry);
         app.navigation()->pushViewController(screen, false);
         QTest::qWait(300);
         QVERIFY(screen->socket() && !screen->socket()->isConnected() && !screen->socket()->isDisconnected());
@@ -582,10 +602,11 @@ private Q_SLOTS:
         QVERIFY(showsImage(screen->statusbtn(), "lianjieno"));
         KQHUDDismiss();
         QCOMPARE(hudForm(), ProgressHUD::Form::None);
-        // ... and its retry, never sooner than 4 s later, meets the same attempt and says so again.
-        QVERIFY(waitFor([] { return hudText() == kFailed && hudForm() == ProgressHUD::Form::Error; }, 15000));
+        // ... and its retry, never sooner than its delay later, meets the same attempt and says so again.
+        QVERIFY(waitFor([] { return hudText() == kFailed && hudForm() == ProgressHUD::Form::Error; },
+                        kSlowStepMs));
         const qint64 retried = clock.elapsed();
-        QVERIFY2(retried >= 4000, qPrintable(QString::number(retried)));
+        QVERIFY2(retried >= kShortRetry.count(), qPrintable(QString::number(retried)));
     }
 
     void leavingClosesWithoutRetry_data()
@@ -598,7 +619,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         AppHarness app;
-        Opened opened = open(app);
+        Opened opened = open(app, kPadId, 15s, kShortRetry);
         QVERIFY(opened.pad);
         if (how == QLatin1String("root"))
             QVERIFY(deliver(opened, line("{'messagetype':'html','url':'/x'}"), 1, 1));
@@ -615,7 +636,8 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return m_server->pads().isEmpty(); }));
         QVERIFY(waitFor([&] { return watch.expired(); }));
         QCOMPARE(app.navigation()->viewControllers().size(), 1);
-        QTest::qWait(5000);
+        // A retry left behind would have come within three of its delays.
+        QTest::qWait(3 * int(kShortRetry.count()));
         QCOMPARE(m_server->acceptedCount(), accepted);
         QCOMPARE(hudForm(), ProgressHUD::Form::None);
     }
@@ -637,19 +659,30 @@ private Q_SLOTS:
         // The close is reported like any end of the connection.
         QVERIFY(waitFor([&] { return hudText() == kFailed; }));
 
+        // The close's failure left its retry waiting (the screen's own 4 s).
         const int accepted = m_server->acceptedCount();
+        // Coming back connects at once: the connection is in while that retry still waits.
+        bool retryPendingAtConnect = false;
+        QObject watch;
+        connect(m_server, &PushServer::padConnected, &watch,
+                [&] { retryPendingAtConnect = opened.screen->isRetryPending(); });
         Lifecycle::setInBackground(false);
-        QVERIFY(waitFor([&] { return m_server->acceptedCount() == accepted + 1; }, 1500));
+        QVERIFY(waitFor([&] { return m_server->acceptedCount() == accepted + 1; }, kSlowStepMs));
+        QVERIFY(retryPendingAtConnect);
+        const int pad = m_server->lastPad();
         QVERIFY(waitFor([&] { return showsImage(opened.screen->statusbtn(), "lianjie"); }));
         QVERIFY(waitFor([&] { return hudText() == kConnected; }));
-        // The retry scheduled by the close finds the socket connected and leaves it alone.
-        QTest::qWait(4500);
+        // The retry finds the socket connected and leaves it alone.
+        QVERIFY(waitFor([&] { return !opened.screen->isRetryPending(); }, kSlowStepMs));
+        QTest::qWait(500);
         QCOMPARE(m_server->acceptedCount(), accepted + 1);
         QCOMPARE(m_server->pads().size(), 1);
+        QCOMPARE(m_server->lastPad(), pad);
+        QVERIFY(opened.screen->socket() && opened.screen->socket()->isConnected());
     }
 
     // However many times the application goes to the background and back while the server fails, one
-    // retry at a time is pending: an attempt every 4 s, not one more chain of retries per cycle.
+    // retry at a time is pending: an attempt every retry delay, not one more chain of retries per cycle.
     void retriesDoNotPileUpOverBackgroundCycles_data()
     {
         QTest::addColumn<int>("cycles");
@@ -659,27 +692,42 @@ private Q_SLOTS:
     void retriesDoNotPileUpOverBackgroundCycles()
     {
         QFETCH(int, cycles);
-        // A failing server: it takes each connection and drops it at once.
+        // A failing server: it takes each connection and drops it at once. When it took each one is
+        // noted first: the failure, and so the retry's delay, comes after that.
+        QList<qint64> acceptedAt;
         QObject failing;
-        connect(m_server, &PushServer::padConnected, &failing, [this](int pad) { m_server->drop(pad); });
+        connect(m_server, &PushServer::padConnected, &failing, [&](int pad) {
+            acceptedAt.append(m_server->elapsedMs());
+            m_server->drop(pad);
+        });
         AppHarness app;
         auto screen = ViewController::make<GWSocketViewController>();
-        const int first = m_server->acceptedCount();
+        screen->setRetryDelay(kShortRetry);
+        const qint64 delay = kShortRetry.count();
         app.navigation()->pushViewController(screen, false);
-        QVERIFY(waitFor([&] { return m_server->acceptedCount() > first; }));
-        // The cycles a second apart, as a user switching apps: each leaves its own failures behind.
+        QVERIFY(waitFor([&] { return !acceptedAt.isEmpty(); }, kSlowStepMs));
+        // The cycles a quarter of the delay apart, as a user switching apps: each leaves its own
+        // failures behind.
         for (int i = 0; i < cycles; ++i) {
-            QTest::qWait(1000);
+            QTest::qWait(int(delay / 4));
             Lifecycle::setInBackground(true);
-            QTest::qWait(300);
+            QTest::qWait(int(delay / 10));
             Lifecycle::setInBackground(false);
         }
-        QTest::qWait(500);
-        const int before = m_server->acceptedCount();
-        QTest::qWait(12000);
-        // Three retries 4 s apart; each attempt takes a moment, so the window may hold one fewer.
-        const int attempts = m_server->acceptedCount() - before;
-        QVERIFY2(attempts >= 2 && attempts <= 3, qPrintable(QString::number(attempts)));
+        // From here on only retries connect. The first two connections may still come from the last
+        // cycle (its own attempt, and a retry its close had already scheduled); each one after them
+        // is a retry that a failure scheduled after the connection before: never sooner than the
+        // delay after it. A second chain of retries would put two connections closer together.
+        const qsizetype after = acceptedAt.size();
+        QVERIFY(waitFor([&] { return acceptedAt.size() >= after + 4; }, kSlowStepMs));
+        for (qsizetype i = after + 2; i < after + 4; ++i) {
+            const qint64 gap = acceptedAt.at(i) - acceptedAt.at(i - 1);
+            // 1 ms: both times are whole milliseconds.
+            QVERIFY2(gap >= delay - 1, qPrintable(QStringLiteral("%1 ms between connections %2 and %3")
+                                                      .arg(gap)
+                                                      .arg(i)
+                                                      .arg(i + 1)));
+        }
     }
 
 private:

@@ -239,7 +239,8 @@ private Q_SLOTS:
             QVERIFY(!views[i]->couldsacled());
             QCOMPARE(views[i]->contentMode(), ImageView::ScaleAspectFit);
         }
-        QVERIFY(waitFor([&] { return !views[0]->image().isNull(); }));
+        // The page image comes over loopback HTTP: a busy machine may take more than a moment.
+        QVERIFY(waitFor([&] { return !views[0]->image().isNull(); }, 20000));
         QVERIFY(!screen->activityIndicator()->isAnimating());
 
         // Two marks on the first page; each is a hairline box with the name centred on the press.

@@ -286,7 +286,7 @@ void GWSocketViewController::scheduleRetry()
         m_retry->setSingleShot(true);
         // A precise timer: a coarse one may fire a few per cent early.
         m_retry->setTimerType(Qt::PreciseTimer);
-        m_retry->setInterval(kRetryDelayMs);
+        m_retry->setInterval(m_retryDelay);
         connect(m_retry, &QTimer::timeout, this, [weak = weak_from_this()] {
             if (std::shared_ptr<GWSocketViewController> screen = weak.lock())
                 screen->connectSocket();
@@ -325,6 +325,11 @@ void GWSocketViewController::timeclose()
     std::unique_ptr<RepeatingTimer> timer;
     QMutexLocker lock(&m_timerMutex);
     timer.swap(m_timerepet);
+}
+
+bool GWSocketViewController::isRetryPending() const
+{
+    return m_retry && m_retry->isActive();
 }
 
 bool GWSocketViewController::isHeartbeatRunning() const

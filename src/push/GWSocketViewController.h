@@ -76,6 +76,8 @@ public:
     // The push connection, or null; any thread.
     [[nodiscard]] std::shared_ptr<LineSocket> socket() const;
     [[nodiscard]] bool isHeartbeatRunning() const;
+    // Whether a retry is waiting for its time. Main thread.
+    [[nodiscard]] bool isRetryPending() const;
 
     // Main thread.
     [[nodiscard]] Button *statusbtn() const { return m_statusbtn; }
@@ -86,9 +88,11 @@ public:
     // The background picture's asset name, chosen when the screen was built.
     [[nodiscard]] QString backgroundImageName() const { return m_backgroundName; }
 
-    // Settings for tests, before the screen is pushed: the heartbeat's interval and where the device
-    // identifier comes from (by default the platform's persistent identifier).
+    // Settings for tests, before the screen is pushed: the heartbeat's interval, the delay of a retry
+    // after a failure and where the device identifier comes from (by default the platform's persistent
+    // identifier).
     void setHeartbeatInterval(std::chrono::milliseconds interval) { m_heartbeatInterval = interval; }
+    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
     void setDeviceIdentifierSource(std::function<QString()> source)
     {
         m_identifierSource = std::move(source);
@@ -106,7 +110,7 @@ protected:
 
 private:
     void layoutSubviews();
-    // connectSocket 4 s from now, unless a retry is already pending. Main thread.
+    // connectSocket after the retry delay (4 s), unless a retry is already pending. Main thread.
     void scheduleRetry();
     // Runs fn on the main thread while the screen is still held by someone.
     void onMain(std::function<void(GWSocketViewController &)> fn);
@@ -123,6 +127,7 @@ private:
     std::shared_ptr<HtmlShowViewController> m_htmlshow;
     std::shared_ptr<ImageSignViewController> m_imagesign;
     std::chrono::milliseconds m_heartbeatInterval = kHeartbeatInterval;
+    std::chrono::milliseconds m_retryDelay{kRetryDelayMs};
     std::function<QString()> m_identifierSource;
     QTimer *m_retry = nullptr; // child; made by the first failure
 
