@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(scroll->contentOffset(), QPointF(0, screenSize.height() * 2));
 
         // A double tap on the page in view enlarges it; the copy pans with a drag.
-        doubleTap(pages[2]);
+        taps(pages[2], 2);
         QVERIFY(pages[2]->isZoomed());
         QCOMPARE(pages[2]->scale(), 2.0);
         QVERIFY(waitFor(

@@ -67,7 +67,7 @@ void zoomIn(QWidget *view, Input input)
         wheel(view, QPoint(0, 120), Qt::ControlModifier);
         break;
     case Input::DoubleTap:
-        doubleTap(view);
+        taps(view, 2);
         break;
     }
 }
@@ -221,7 +221,7 @@ private Q_SLOTS:
         }
         QElapsedTimer clock;
         clock.start();
-        TestSupport::doubleTap(page.view);
+        taps(page.view, 2);
         QCOMPARE(page.view->scale(), after);
         // The overlay shows during the half-second animation, at the new scale once it is over.
         QVERIFY(page.overlay() && page.overlay()->isVisible());

@@ -60,13 +60,15 @@ void stallLoop(int ms)
     QThread::msleep(ulong(ms));
 }
 
-void doubleTap(QWidget *widget, QPointF at, int gapMs)
+void taps(QWidget *widget, int count, QPointF at, int gapMs)
 {
     if (at == QPointF(-1, -1))
         at = QRectF(widget->rect()).center();
     TimedMouse mouse(widget);
-    mouse.tap(at, 0, 10);
-    mouse.tap(at, 10 + gapMs, 20 + gapMs);
+    for (int i = 0; i < count; ++i) {
+        const int pressMs = i * (10 + gapMs);
+        mouse.tap(at, pressMs, pressMs + 10);
+    }
 }
 
 } // namespace TestSupport

@@ -40,7 +40,8 @@ private:
 // Holds the event loop up, as a busy machine does: no event, timer or paint is handled meanwhile.
 void stallLoop(int ms);
 
-// Two taps on the widget (its centre by default), gapMs apart by their times: a double tap.
-void doubleTap(QWidget *widget, QPointF at = QPointF(-1, -1), int gapMs = 100);
+// Taps on the widget (its centre by default) in quick succession, gapMs from one to the next by
+// their times: count 2 is a double tap. (QTest's clicks lie half a second apart by their times.)
+void taps(QWidget *widget, int count, QPointF at = QPointF(-1, -1), int gapMs = 100);
 
 } // namespace TestSupport
