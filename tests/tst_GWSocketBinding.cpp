@@ -15,6 +15,7 @@
 #include "push/PDFSignViewController.h"
 #include "push/SignAlert.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -130,9 +131,7 @@ class tst_GWSocketBinding : public QObject
         if (flow == Flow::Binding) {
             tap(screen->statusbtn());
         } else {
-            auto *hidden = find<Button>(screen.get(), QStringLiteral("hiddenbtn"));
-            for (int i = 0; i < 3; ++i)
-                tap(hidden);
+            taps(find<Button>(screen.get(), QStringLiteral("hiddenbtn")), 3);
         }
         if (!waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 20000))
             return nullptr;
@@ -396,8 +395,7 @@ private Q_SLOTS:
         auto screen = open(app);
         auto *hidden = find<Button>(screen.get(), QStringLiteral("hiddenbtn"));
         QVERIFY(hidden);
-        for (int i = 0; i < taps; ++i)
-            tap(hidden);
+        TestSupport::taps(hidden, taps);
         if (opens) {
             QVERIFY(waitFor([&] { return shown<BindAlert>(app.window()).size() == 1; }, 20000));
             QCOMPARE(shown<BindAlert>(app.window()).constFirst()->title()->text(),

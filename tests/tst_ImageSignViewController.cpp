@@ -3,14 +3,15 @@
 #include "devserver/DealershipReplies.h"
 #include "devserver/HttpStandIn.h"
 #include "devserver/SampleDocuments.h"
-#include "platform/widgets/Button.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/system/MemoryPressureMonitor.h"
 #include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Window.h"
 #include "push/ImageSignViewController.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -18,6 +19,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 using namespace TestSupport;
 
@@ -40,14 +44,13 @@ bool page(ImageSignViewController *screen, qreal dy)
 {
     QSignalSpy rested(screen->scroll(), &ScrollView::didEndDecelerating);
     const QPointF from(screen->width() / 2.0, dy < 0 ? screen->height() * 0.8 : screen->height() * 0.2);
-    press(screen->scroll(), from);
-    for (int i = 1; i <= 4; ++i) {
-        QTest::qWait(10);
-        moveTo(screen->scroll(), from + QPointF(0, dy * i / 4));
-    }
-    QTest::qWait(150); // a resting finger: the page is chosen by distance, not speed
-    release(screen->scroll(), from + QPointF(0, dy));
-    return rested.wait(3000);
+    TimedMouse mouse(screen->scroll());
+    mouse.press(from, 0);
+    for (int i = 1; i <= 4; ++i)
+        mouse.move(from + QPointF(0, dy * i / 4), 10 * i);
+    // A resting finger, by the release's time: the page is chosen by distance, not speed.
+    mouse.release(from + QPointF(0, dy), 40 + 150);
+    return rested.wait(30000);
 }
 
 } // namespace
@@ -174,11 +177,18 @@ private Q_SLOTS:
         QCOMPARE(scroll->contentOffset(), QPointF(0, screenSize.height() * 2));
 
         // A double tap on the page in view enlarges it; the copy pans with a drag.
-        tap(pages[2]);
-        tap(pages[2]);
+        taps(pages[2], 2);
         QVERIFY(pages[2]->isZoomed());
         QCOMPARE(pages[2]->scale(), 2.0);
-        QTest::qWait(STImageVIew::kDoubleTapMs + 100);
+        QVERIFY(waitFor(
+            [&] {
+                const auto animations =
+                    pages[2]->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+                return std::none_of(animations.cbegin(), animations.cend(), [](const QVariantAnimation *a) {
+                    return a->state() == QAbstractAnimation::Running;
+                });
+            },
+            30000));
         auto *overlay = pages[2]->findChild<ScrollView *>(QStringLiteral("scaleScrollView"));
         QVERIFY(overlay);
         const QPointF centred = overlay->contentOffset();

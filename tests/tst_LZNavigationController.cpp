@@ -5,6 +5,7 @@
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/Window.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -119,6 +120,42 @@ private Q_SLOTS:
         QCOMPARE(frameIn(nav->topViewController()).x(), 0.0);
     }
 
+    // A short swipe from the edge pops when it is quick, by the times its events carry, however late a
+    // busy loop handles them: the loop is held up stallMs before each event after the press.
+    void swipeTimedByTheEvents_data()
+    {
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<int>("expectedDepth");
+        QTest::newRow("quick flick") << 10 << 0 << 1;
+        QTest::newRow("quick flick handled late") << 10 << 150 << 1;
+        QTest::newRow("slow drag handled at once") << 200 << 0 << 2;
+    }
+    void swipeTimedByTheEvents()
+    {
+        QFETCH(int, stepMs);
+        QFETCH(int, stallMs);
+        QFETCH(int, expectedDepth);
+        AppHarness app;
+        LZNavigationController *nav = app.navigation();
+        nav->pushViewController(ViewController::make<LifecycleScreen>(), false);
+        const qreal y = nav->height() / 2.0;
+        // 120 points in all, well short of a third of the width: only its speed can pop. Positions
+        // are the navigation's own, which the screen under the finger moves in.
+        TimedMouse mouse(nav);
+        mouse.press({5, y}, 0);
+        for (int i = 1; i <= 4; ++i) {
+            stallLoop(stallMs);
+            if (i < 4)
+                mouse.move({5.0 + 30 * i, y}, stepMs * i);
+            else
+                mouse.release({5.0 + 30 * i, y}, stepMs * i);
+        }
+        QVERIFY(waitFor([&] { return !nav->isTransitioning(); }, 30000));
+        QCOMPARE(nav->viewControllers().size(), qsizetype(expectedDepth));
+        QCOMPARE(frameIn(nav->topViewController()).x(), 0.0);
+    }
+
     void animatedPushAndPopRunTheLifecycleInOrder()
     {
         AppHarness app;
@@ -165,25 +202,33 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("start");
         QTest::addColumn<QPointF>("end");
         QTest::addColumn<int>("durationMs");
+        QTest::addColumn<int>("liftAfterMs"); // -1: the lift is the last step; else in place, that much later
         QTest::addColumn<bool>("completes");
-        QTest::newRow("long slow drag from the edge") << QPointF(3, 300) << QPointF(400, 300) << 2000 << true;
-        QTest::newRow("short slow drag") << QPointF(3, 300) << QPointF(100, 300) << 2000 << false;
-        QTest::newRow("short fast flick") << QPointF(3, 300) << QPointF(120, 300) << 100 << true;
-        QTest::newRow("outside the edge band") << QPointF(40, 300) << QPointF(600, 300) << 300 << false;
-        QTest::newRow("vertical drag") << QPointF(3, 300) << QPointF(10, 700) << 300 << false;
+        QTest::newRow("long slow drag from the edge")
+            << QPointF(3, 300) << QPointF(400, 300) << 2000 << -1 << true;
+        QTest::newRow("short slow drag") << QPointF(3, 300) << QPointF(100, 300) << 2000 << -1 << false;
+        QTest::newRow("short fast flick") << QPointF(3, 300) << QPointF(120, 300) << 100 << -1 << true;
+        QTest::newRow("outside the edge band") << QPointF(40, 300) << QPointF(600, 300) << 300 << -1 << false;
+        QTest::newRow("vertical drag") << QPointF(3, 300) << QPointF(10, 700) << 300 << -1 << false;
+        QTest::newRow("fast flick lifted where it last moved")
+            << QPointF(3, 300) << QPointF(120, 300) << 100 << 0 << true;
+        QTest::newRow("fast flick that rested before the lift")
+            << QPointF(3, 300) << QPointF(120, 300) << 100 << 300 << false;
     }
     void edgeSwipeRecognizer()
     {
         QFETCH(QPointF, start);
         QFETCH(QPointF, end);
         QFETCH(int, durationMs);
+        QFETCH(int, liftAfterMs);
         QFETCH(bool, completes);
         EdgeSwipeRecognizer recognizer;
         recognizer.press(start, 0);
         const int steps = 10;
-        for (int i = 1; i < steps; ++i)
+        const int lastMove = liftAfterMs < 0 ? steps - 1 : steps;
+        for (int i = 1; i <= lastMove; ++i)
             recognizer.move(start + (end - start) * (qreal(i) / steps), durationMs * i / steps);
-        QCOMPARE(recognizer.release(end, durationMs, 768), completes);
+        QCOMPARE(recognizer.release(end, durationMs + qMax(0, liftAfterMs), 768), completes);
     }
 };
 

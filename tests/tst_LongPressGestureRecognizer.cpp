@@ -2,6 +2,7 @@
 #include "platform/widgets/Button.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QThread>
@@ -136,7 +137,9 @@ private Q_SLOTS:
         QCOMPARE(reports, expected);
     }
 
-    // The real clock and real input: the press must still be down when the time has passed.
+    // The real clock and real input: the press must still be down when the time has passed. The loop
+    // runs while the press is held for holdMs (a busy machine may let it run longer), then the release
+    // comes holdMs after the press by its time. The gesture never begins before the minimum.
     void mouseHeld_data()
     {
         QTest::addColumn<int>("holdMs");
@@ -150,14 +153,27 @@ private Q_SLOTS:
         QFETCH(int, holdMs);
         QFETCH(int, began);
         Host host;
-        press(host.view, QPointF(120, 80));
-        QTest::qWait(holdMs);
-        const int beganWhileDown = int(host.reports.count(GestureRecognizer::State::Began));
-        release(host.view, QPointF(120, 80));
-        QCOMPARE(beganWhileDown, began);
-        QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
-        if (began)
+        qint64 beganAfter = -1;
+        QElapsedTimer sincePress;
+        connect(host.recognizer, &GestureRecognizer::action, host.window.get(), [&] {
+            if (host.recognizer->state() == GestureRecognizer::State::Began)
+                beganAfter = sincePress.elapsed();
+        });
+        sincePress.start();
+        QWindow *window = host.window->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+        (void)waitFor([&] { return beganAfter >= 0 || sincePress.elapsed() >= holdMs; }, 30000);
+        const bool beganWhileDown = beganAfter >= 0;
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80), holdMs);
+        if (beganWhileDown)
+            QVERIFY2(beganAfter >= kMinimum, qPrintable(QString::number(beganAfter)));
+        // Only a loop held up past the minimum may have begun a gesture the release says was short.
+        if (began || !beganWhileDown)
+            QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
+        if (began) {
+            QVERIFY(beganWhileDown);
             QCOMPARE(host.recognizer->location(), QPointF(120, 80));
+        }
     }
 
     // How long the press lasted is read from the events' own times: a short click whose release a
@@ -252,7 +268,7 @@ private Q_SLOTS:
         std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
         QWindow *window = host.window->windowHandle();
         QTest::touchEvent(window, screen.get()).press(0, QPoint(60, 200), window);
-        QTest::qWait(900);
+        QVERIFY(waitFor([&] { return !host.reports.isEmpty(); }, 30000));
         QCOMPARE(host.reports, States{GestureRecognizer::State::Began});
         QCOMPARE(host.recognizer->location(), QPointF(60, 200));
         QTest::touchEvent(window, screen.get()).release(0, QPoint(60, 200), window);

@@ -1,6 +1,7 @@
 #include "common/STImageVIew.h"
 #include "platform/widgets/ScrollView.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
 #include <QPainter>
 
@@ -66,8 +67,7 @@ void zoomIn(QWidget *view, Input input)
         wheel(view, QPoint(0, 120), Qt::ControlModifier);
         break;
     case Input::DoubleTap:
-        tap(view);
-        tap(view);
+        taps(view, 2);
         break;
     }
 }
@@ -221,15 +221,19 @@ private Q_SLOTS:
         }
         QElapsedTimer clock;
         clock.start();
-        tap(page.view);
-        tap(page.view);
+        taps(page.view, 2);
         QCOMPARE(page.view->scale(), after);
         // The overlay shows during the half-second animation, at the new scale once it is over.
         QVERIFY(page.overlay() && page.overlay()->isVisible());
         QTest::qWait(250);
         if (clock.elapsed() < 450) // a busy machine may have slept past the animation
             QVERIFY(page.view->isZoomed());
-        QVERIFY(waitFor([&] { return clock.elapsed() > 600; }, 2000));
+        QVERIFY(waitFor(
+            [&] {
+                return closes ? !page.view->isZoomed()
+                              : near(page.view->scaleImageFrame().width(), 300 * after);
+            },
+            30000));
         QCOMPARE(page.view->isZoomed(), !closes);
         QCOMPARE(page.overlay() != nullptr, !closes);
         if (!closes)

@@ -1,7 +1,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -34,68 +34,72 @@ struct Pager
     }
 };
 
-// Drags the finger by dy; a resting finger waits before lifting, so the movement has no speed left.
-// Returns false when the machine was too busy to move the finger at flick speed.
-bool dragBy(QWidget *widget, qreal dy, bool resting)
+// How a drag goes by its events' times: moves stepMs apart, the lift restMs after the last move.
+// The loop is held up stallMs before each event after the press, so they are handled that late.
+struct Pace
+{
+    int stepMs = 10;
+    int restMs = 0;
+    int stallMs = 0;
+};
+
+// Drags the finger by dy in four moves.
+void dragBy(QWidget *widget, qreal dy, Pace pace)
 {
     const QPointF from(150, dy < 0 ? 350 : 50);
-    QElapsedTimer clock;
-    qint64 longestStep = 0;
-    press(widget, from);
+    TimedMouse mouse(widget);
+    mouse.press(from, 0);
+    int time = 0;
     for (int i = 1; i <= 4; ++i) {
-        clock.start();
-        QTest::qWait(10);
-        moveTo(widget, from + QPointF(0, dy * i / 4));
-        longestStep = qMax(longestStep, clock.elapsed());
+        stallLoop(pace.stallMs);
+        time += pace.stepMs;
+        mouse.move(from + QPointF(0, dy * i / 4), time);
     }
-    if (resting)
-        QTest::qWait(200);
-    clock.start();
-    release(widget, from + QPointF(0, dy));
-    longestStep = qMax(longestStep, clock.elapsed());
-    return resting || longestStep < 40;
+    stallLoop(pace.stallMs);
+    mouse.release(from + QPointF(0, dy), time + pace.restMs);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Pace)
 
 class tst_ScrollView : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // With paging on, every drag comes to rest on a whole page.
+    // With paging on, every drag comes to rest on a whole page. A flick is told by the times the
+    // events carry, however late a busy loop handles them.
     void paging_data()
     {
         QTest::addColumn<int>("startPage");
         QTest::addColumn<qreal>("dy"); // finger movement; up (negative) shows later pages
-        QTest::addColumn<bool>("resting");
+        QTest::addColumn<Pace>("pace");
         QTest::addColumn<int>("endPage");
-        QTest::newRow("past half a page, resting") << 0 << -250.0 << true << 1;
-        QTest::newRow("under half a page, resting") << 0 << -150.0 << true << 0;
-        QTest::newRow("short flick") << 0 << -80.0 << false << 1;
-        QTest::newRow("long flick moves one page") << 0 << -350.0 << false << 1;
-        QTest::newRow("flick back") << 2 << 80.0 << false << 1;
-        QTest::newRow("past the first page springs back") << 0 << 120.0 << false << 0;
-        QTest::newRow("past the last page springs back") << 2 << -120.0 << false << 2;
+        const Pace resting{10, 200, 0};
+        const Pace flick{10, 0, 0};
+        QTest::newRow("past half a page, resting") << 0 << -250.0 << resting << 1;
+        QTest::newRow("under half a page, resting") << 0 << -150.0 << resting << 0;
+        QTest::newRow("short flick") << 0 << -80.0 << flick << 1;
+        QTest::newRow("long flick moves one page") << 0 << -350.0 << flick << 1;
+        QTest::newRow("flick back") << 2 << 80.0 << flick << 1;
+        QTest::newRow("past the first page springs back") << 0 << 120.0 << flick << 0;
+        QTest::newRow("past the last page springs back") << 2 << -120.0 << flick << 2;
+        QTest::newRow("short flick handled late") << 0 << -80.0 << Pace{10, 0, 150} << 1;
+        QTest::newRow("slow drag handled at once") << 0 << -150.0 << Pace{200, 0, 0} << 0;
+        QTest::newRow("resting finger, lift handled late") << 0 << -150.0 << Pace{10, 200, 150} << 0;
     }
     void paging()
     {
         QFETCH(int, startPage);
         QFETCH(qreal, dy);
-        QFETCH(bool, resting);
+        QFETCH(Pace, pace);
         QFETCH(int, endPage);
         Pager pager(3);
-        std::unique_ptr<QSignalSpy> rested;
-        for (int attempt = 0;; ++attempt) {
-            pager.scroll->setContentOffset(QPointF(0, 400.0 * startPage));
-            rested = std::make_unique<QSignalSpy>(pager.scroll, &ScrollView::didEndDecelerating);
-            const bool timely = dragBy(pager.scroll, dy, resting);
-            QVERIFY(rested->wait(2000));
-            if (timely)
-                break;
-            if (attempt == 4)
-                QSKIP("the machine is too busy for a flick");
-        }
-        QCOMPARE(rested->count(), 1);
+        pager.scroll->setContentOffset(QPointF(0, 400.0 * startPage));
+        QSignalSpy rested(pager.scroll, &ScrollView::didEndDecelerating);
+        dragBy(pager.scroll, dy, pace);
+        QVERIFY(rested.wait(30000));
+        QCOMPARE(rested.count(), 1);
         QCOMPARE(pager.scroll->contentOffset(), QPointF(0, 400.0 * endPage));
         QCOMPARE(pager.scroll->subviews().at(endPage)->mapTo(pager.window.get(), QPoint(0, 0)), QPoint(0, 0));
     }
@@ -128,9 +132,12 @@ private Q_SLOTS:
         Pager pager(3);
         QSignalSpy rested(pager.scroll, &ScrollView::didEndDecelerating);
         wheel(pager.scroll, QPoint(0, 120));
-        QTest::qWait(ScrollView::kPagingMs + 100);
         QCOMPARE(pager.scroll->contentOffset(), QPointF(0, 0));
-        QCOMPARE(rested.count(), 0);
+        // A turn that does move comes to rest after anything the first one might have started.
+        wheel(pager.scroll, QPoint(0, -120));
+        QVERIFY(rested.wait(30000));
+        QCOMPARE(rested.count(), 1);
+        QCOMPARE(pager.scroll->contentOffset(), QPointF(0, 400));
     }
 
     // A scroll view that has nothing to scroll leaves the input to the one around it.
@@ -144,8 +151,8 @@ private Q_SLOTS:
         inner->setParent(pager.scroll->contentView());
         inner->show();
         QSignalSpy rested(pager.scroll, &ScrollView::didEndDecelerating);
-        dragBy(inner, -250, true);
-        QVERIFY(rested.wait(2000));
+        dragBy(inner, -250, Pace{10, 200, 0});
+        QVERIFY(rested.wait(30000));
         QCOMPARE(pager.scroll->contentOffset(), QPointF(0, 400));
         QCOMPARE(inner->contentOffset(), QPointF(0, 0));
     }

@@ -3,9 +3,13 @@
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/TableView.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 using namespace TestSupport;
 
@@ -102,6 +106,15 @@ struct Shown
         return true;
     }
 };
+
+// Whether the list is still moving on its own after the finger lifted.
+bool flinging(const TableView *table)
+{
+    const auto animations = table->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(animations.cbegin(), animations.cend(), [](const QVariantAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
+}
 
 } // namespace
 
@@ -219,8 +232,44 @@ private Q_SLOTS:
         drag(table->viewport(), {100, 500}, {100, 200}, 6, 8);
         const qreal lifted = table->contentOffset();
         QTRY_VERIFY(table->contentOffset() > lifted + 20);
-        QTest::qWait(TableView::kDecelerationMs + 100);
+        QVERIFY(waitFor([&] { return !flinging(table); }, 30000));
         QVERIFY(shown.consistent());
+    }
+
+    // Whether a drag flings is told by the times its events carry, however late a busy loop handles
+    // them: the loop is held up stallMs before each event after the press.
+    void flingFollowsTheEventTimes_data()
+    {
+        QTest::addColumn<int>("stepMs"); // between the moves
+        QTest::addColumn<int>("restMs"); // from the last move to the lift
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<bool>("flings");
+        QTest::newRow("quick drag") << 8 << 0 << 0 << true;
+        QTest::newRow("quick drag handled late") << 8 << 0 << 150 << true;
+        QTest::newRow("slow drag handled at once") << 2000 << 0 << 0 << false;
+        QTest::newRow("finger rested before lifting") << 8 << 300 << 0 << false;
+    }
+    void flingFollowsTheEventTimes()
+    {
+        QFETCH(int, stepMs);
+        QFETCH(int, restMs);
+        QFETCH(int, stallMs);
+        QFETCH(bool, flings);
+        Shown shown(1000);
+        TableView *table = shown.table.get();
+        TimedMouse mouse(table->viewport());
+        mouse.press({100, 500}, 0);
+        for (int i = 1; i <= 6; ++i) {
+            stallLoop(stallMs);
+            mouse.move({100, 500.0 - 50 * i}, stepMs * i);
+        }
+        stallLoop(stallMs);
+        mouse.release({100, 200}, stepMs * 6 + restMs);
+        const qreal lifted = table->contentOffset();
+        QCOMPARE(lifted, 300.0);
+        QCOMPARE(flinging(table), flings);
+        if (flings)
+            QTRY_VERIFY_WITH_TIMEOUT(table->contentOffset() > lifted + 20, 30000);
     }
 
     void shrinkingWhileAtTheEnd()

@@ -5,8 +5,8 @@
 bool EdgeSwipeRecognizer::press(QPointF position, qint64 timeMs)
 {
     m_state = position.x() <= kEdgeBand ? State::Possible : State::Idle;
-    m_start = m_last = m_previous = position;
-    m_lastTime = m_previousTime = timeMs;
+    m_start = m_last = position;
+    m_velocity.start(position, timeMs);
     return m_state == State::Possible;
 }
 
@@ -14,10 +14,8 @@ bool EdgeSwipeRecognizer::move(QPointF position, qint64 timeMs)
 {
     if (m_state == State::Idle)
         return false;
-    m_previous = m_last;
-    m_previousTime = m_lastTime;
     m_last = position;
-    m_lastTime = timeMs;
+    m_velocity.move(position, timeMs);
     if (m_state == State::Possible) {
         const QPointF delta = position - m_start;
         // Horizontal intent decides; a vertical drag is someone scrolling.
@@ -38,8 +36,7 @@ bool EdgeSwipeRecognizer::release(QPointF position, qint64 timeMs, qreal width)
         return false;
     }
     move(position, timeMs);
-    const qint64 dt = qMax<qint64>(1, m_lastTime - m_previousTime);
-    const qreal speed = (m_last.x() - m_previous.x()) / dt;
+    const qreal speed = m_velocity.atRelease(timeMs).x();
     m_state = State::Idle;
     return translation() > width / 3.0 || (speed > kFlickSpeed && translation() > 0);
 }

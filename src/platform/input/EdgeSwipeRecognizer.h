@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/input/DragVelocity.h"
+
 #include <QPointF>
 
 // Decides a swipe-back gesture from the left screen edge, fed positions in points and times in ms.
 // A gesture begins only when the press lies within the edge band; it completes when the finger
-// travelled right past a third of the width or flicked right fast enough.
+// travelled right past a third of the width or flicked right fast enough (its speed when it lifted,
+// which a lift where the last move was keeps).
 class EdgeSwipeRecognizer final
 {
 public:
@@ -28,7 +31,5 @@ private:
     State m_state = State::Idle;
     QPointF m_start;
     QPointF m_last;
-    QPointF m_previous;
-    qint64 m_lastTime = 0;
-    qint64 m_previousTime = 0;
+    DragVelocity m_velocity;
 };

@@ -149,19 +149,19 @@ void GestureRecognizer::pressed(QPointF global)
 {
     m_pressTarget = widgetAt(global);
     m_pointer = global;
-    pointerPressed(toView(global), now());
+    pointerPressed(toView(global), eventTime());
 }
 
 void GestureRecognizer::moved(QPointF global)
 {
     m_pointer = global;
-    pointerMoved(toView(global), now());
+    pointerMoved(toView(global), eventTime());
 }
 
 void GestureRecognizer::released(QPointF global)
 {
     m_pointer = global;
-    pointerReleased(toView(global), now());
+    pointerReleased(toView(global), eventTime());
     m_pressTarget = nullptr;
 }
 

@@ -43,9 +43,10 @@ protected:
     virtual bool input(QEvent *event) = 0;
 
     // Routes one pointer - a single finger, or the left mouse button - to the pointer hooks below, in
-    // view coordinates with the recogniser's clock: a press that lands on the view, its moves and its
-    // release. A press elsewhere, another mouse button, a second finger or a cancelled touch cancels.
-    // Mouse events the system made from a touch are skipped (the touch counts). Consumes nothing.
+    // view coordinates with the time its event carries (eventTime()): a press that lands on the view,
+    // its moves and its release. A press elsewhere, another mouse button, a second finger or a
+    // cancelled touch cancels. Mouse events the system made from a touch are skipped (the touch
+    // counts). Consumes nothing.
     bool singlePointerInput(QEvent *event);
     virtual void pointerPressed(QPointF /*position*/, qint64 /*timeMs*/) {}
     virtual void pointerMoved(QPointF /*position*/, qint64 /*timeMs*/) {}
@@ -62,7 +63,8 @@ protected:
     // Whether a point (global coordinates) lands on the view or one of its subviews.
     [[nodiscard]] bool hits(QPointF globalPosition) const;
     [[nodiscard]] QPointF toView(QPointF globalPosition) const;
-    // Milliseconds on a monotonic clock, for the gestures' time limits.
+    // Milliseconds on a monotonic clock, for what only a timer can tell (a press held with no event
+    // coming); the gestures' other time limits go by eventTime().
     [[nodiscard]] qint64 now() const { return m_clock.elapsed(); }
     // The time the input event being handled carries (ms on the input's own clock): how long a
     // pointer was held comes from these, not from when a busy loop got round to the events.

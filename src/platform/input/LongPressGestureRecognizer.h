@@ -41,13 +41,16 @@ protected:
     // late still ends a short press.
     void pointerPressed(QPointF position, qint64 timeMs) override
     {
-        m_eventClockOffset = timeMs - eventTime();
-        press(position, timeMs);
+        m_eventClockOffset = now() - timeMs;
+        press(position, timeMs + m_eventClockOffset);
     }
-    void pointerMoved(QPointF position, qint64) override { move(position, eventTime() + m_eventClockOffset); }
-    void pointerReleased(QPointF position, qint64) override
+    void pointerMoved(QPointF position, qint64 timeMs) override
     {
-        release(position, eventTime() + m_eventClockOffset);
+        move(position, timeMs + m_eventClockOffset);
+    }
+    void pointerReleased(QPointF position, qint64 timeMs) override
+    {
+        release(position, timeMs + m_eventClockOffset);
     }
     void pointerCancelled() override { cancel(); }
 

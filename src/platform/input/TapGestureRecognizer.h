@@ -5,7 +5,8 @@
 // A discrete tap gesture needing a number of taps: each tap a press and release close together in
 // place and time, the taps close together too. Touch and mouse both count (mouse events that the
 // system made from a touch are not counted twice). Reports once, in state Ended, when the last
-// tap is released.
+// tap is released. Taps are timed by their events' own timestamps: a busy loop that handles the
+// events late or bunched together neither makes nor breaks a double tap.
 // Main thread.
 class TapGestureRecognizer : public GestureRecognizer
 {

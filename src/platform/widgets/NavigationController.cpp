@@ -14,7 +14,6 @@ NavigationController::NavigationController(QWidget *parent)
     m_animation->setDuration(kTransitionMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::finished, this, &NavigationController::finishTransition);
-    m_clock.start();
     qApp->installEventFilter(this);
 }
 
@@ -230,7 +229,7 @@ bool NavigationController::handleSwipe(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF position = mapFromGlobal(mouse->globalPosition());
-    const qint64 now = m_clock.elapsed();
+    const auto now = qint64(mouse->timestamp());
     ViewController *top = topViewController();
 
     switch (event->type()) {

@@ -3,7 +3,6 @@
 #include "platform/input/EdgeSwipeRecognizer.h"
 #include "platform/widgets/ViewController.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -65,7 +64,6 @@ private:
     QVariantAnimation *m_animation = nullptr;
     std::function<void()> m_finishStep;
 
-    EdgeSwipeRecognizer m_swipe;
-    QElapsedTimer m_clock;
+    EdgeSwipeRecognizer m_swipe; // timed by the input events, not by when the loop gets to them
     bool m_swipeActive = false;
 };

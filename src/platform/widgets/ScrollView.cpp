@@ -35,7 +35,6 @@ ScrollView::ScrollView(QWidget *parent) : QWidget(parent), m_content(new QWidget
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_content->setAttribute(Qt::WA_AcceptTouchEvents);
     watch(m_content);
-    m_clock.start();
     m_wheelPause.setSingleShot(true);
     m_wheelPause.setInterval(kWheelPauseMs);
     connect(&m_wheelPause, &QTimer::timeout, this, [this] { wheelRested(); });
@@ -146,56 +145,47 @@ void ScrollView::layoutContent()
     m_content->setGeometry(qRound(-m_offset.x()), qRound(-m_offset.y()), qMax(0, int(w)), qMax(0, int(h)));
 }
 
-void ScrollView::beginDrag(QPointF globalPosition)
+void ScrollView::beginDrag(QPointF globalPosition, qint64 timeMs)
 {
     stopSettling();
     m_wheelPause.stop();
     m_dragging = true;
     m_dragStart = globalPosition;
     m_dragStartOffset = m_offset;
-    m_sampleTime = m_clock.elapsed();
-    m_sampleOffset = m_offset;
-    m_velocity = {};
+    m_velocity.start(m_offset, timeMs);
 }
 
-void ScrollView::dragTo(QPointF globalPosition)
+void ScrollView::dragTo(QPointF globalPosition, qint64 timeMs)
 {
     if (!m_dragging)
         return;
     const QPointF wanted = m_dragStartOffset - (globalPosition - m_dragStart);
     const QPointF max = maxOffset();
     moveWhileDragging(QPointF(canScrollX() ? band(wanted.x(), max.x(), m_bounces) : m_offset.x(),
-                              canScrollY() ? band(wanted.y(), max.y(), m_bounces) : m_offset.y()));
+                              canScrollY() ? band(wanted.y(), max.y(), m_bounces) : m_offset.y()),
+                      timeMs);
 }
 
-void ScrollView::moveWhileDragging(QPointF next)
+void ScrollView::moveWhileDragging(QPointF next, qint64 timeMs)
 {
-    // Only movement counts for the speed: a lift at the last position keeps the speed it had.
-    const qint64 t = m_clock.elapsed();
-    if (t > m_sampleTime && next != m_sampleOffset) {
-        m_velocity = (next - m_sampleOffset) / qreal(t - m_sampleTime);
-        m_sampleTime = t;
-        m_sampleOffset = next;
-    }
+    m_velocity.move(next, timeMs);
     applyOffset(next);
 }
 
-void ScrollView::endDrag()
+void ScrollView::endDrag(qint64 timeMs)
 {
     if (!m_dragging)
         return;
     m_dragging = false;
-    // A finger that rested before lifting has no speed left.
-    if (m_clock.elapsed() - m_sampleTime > 100)
-        m_velocity = {};
+    const QPointF velocity = m_velocity.atRelease(timeMs);
     QPointF target;
     if (m_paging) {
         auto direction = [](qreal speed) {
             return qAbs(speed) > kFlickSpeed ? (speed > 0 ? 1.0 : -1.0) : 0.0;
         };
-        target = nearestPage(m_offset, {direction(m_velocity.x()), direction(m_velocity.y())});
+        target = nearestPage(m_offset, {direction(velocity.x()), direction(velocity.y())});
     } else {
-        target = clamped(m_offset + m_velocity * (kDecelerationMs / 2.0));
+        target = clamped(m_offset + velocity * (kDecelerationMs / 2.0));
     }
     if ((target - m_offset).manhattanLength() < 0.5) {
         applyOffset(target);
@@ -265,21 +255,21 @@ bool ScrollView::event(QEvent *event)
             event->ignore();
             return false;
         }
-        beginDrag(touch->points().constFirst().globalPosition());
+        beginDrag(touch->points().constFirst().globalPosition(), qint64(touch->timestamp()));
         event->accept();
         return true;
     }
     case QEvent::TouchUpdate: {
         auto *touch = static_cast<QTouchEvent *>(event);
         if (touch->points().size() == 1)
-            dragTo(touch->points().constFirst().globalPosition());
+            dragTo(touch->points().constFirst().globalPosition(), qint64(touch->timestamp()));
         else
-            endDrag(); // a second finger makes it a pinch, which is not this view's
+            endDrag(qint64(touch->timestamp())); // a second finger makes it a pinch, which is not this view's
         return true;
     }
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-        endDrag();
+        endDrag(qint64(static_cast<QTouchEvent *>(event)->timestamp()));
         return true;
     default:
         return QWidget::event(event);
@@ -292,7 +282,7 @@ void ScrollView::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    beginDrag(event->globalPosition());
+    beginDrag(event->globalPosition(), qint64(event->timestamp()));
 }
 
 void ScrollView::mouseMoveEvent(QMouseEvent *event)
@@ -301,7 +291,7 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    dragTo(event->globalPosition());
+    dragTo(event->globalPosition(), qint64(event->timestamp()));
 }
 
 void ScrollView::mouseReleaseEvent(QMouseEvent *event)
@@ -310,8 +300,8 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    dragTo(event->globalPosition());
-    endDrag();
+    dragTo(event->globalPosition(), qint64(event->timestamp()));
+    endDrag(qint64(event->timestamp()));
 }
 
 void ScrollView::wheelEvent(QWheelEvent *event)
@@ -411,31 +401,31 @@ bool ScrollView::pansZoomView(QObject *watched) const
     return widget == view || view->isAncestorOf(widget);
 }
 
-void ScrollView::holdPress(QObject *watched, QPointF globalPosition, bool touch)
+void ScrollView::holdPress(QObject *watched, QPointF globalPosition, qint64 timeMs, bool touch)
 {
     stopSettling();
-    m_held = HeldPress{static_cast<QWidget *>(watched), globalPosition, touch, false};
+    m_held = HeldPress{static_cast<QWidget *>(watched), globalPosition, timeMs, touch, false};
 }
 
-void ScrollView::heldMoved(QPointF globalPosition)
+void ScrollView::heldMoved(QPointF globalPosition, qint64 timeMs)
 {
     if (!m_held->panning) {
         if ((globalPosition - m_held->global).manhattanLength() < QApplication::startDragDistance())
             return;
         m_held->panning = true;
         m_panOverflow = {};
-        beginDrag(m_held->global);
+        beginDrag(m_held->global, m_held->time);
     }
-    panTo(globalPosition);
+    panTo(globalPosition, timeMs);
 }
 
-void ScrollView::heldReleased(QPointF globalPosition, bool cancelled)
+void ScrollView::heldReleased(QPointF globalPosition, qint64 timeMs, bool cancelled)
 {
     const HeldPress held = *m_held;
     m_held.reset();
     if (held.panning) {
-        panTo(globalPosition);
-        endDrag();
+        panTo(globalPosition, timeMs);
+        endDrag(timeMs);
         return;
     }
     if (cancelled || !held.target)
@@ -451,13 +441,13 @@ void ScrollView::heldReleased(QPointF globalPosition, bool cancelled)
     sendToZoomView(held.target, &release);
 }
 
-void ScrollView::panTo(QPointF globalPosition)
+void ScrollView::panTo(QPointF globalPosition, qint64 timeMs)
 {
     if (!m_dragging)
         return;
     const QPointF wanted = m_dragStartOffset - (globalPosition - m_dragStart);
     const QPointF next = clamped(wanted);
-    moveWhileDragging(next);
+    moveWhileDragging(next, timeMs);
     // Past the content's edge the finger moves the zoom view's own page, as the wheel does.
     const QPointF overflow = wanted - next;
     const QPointF step = overflow - m_panOverflow;
@@ -489,29 +479,31 @@ bool ScrollView::filterZoomPan(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || m_held || !pansZoomView(watched))
             return false;
-        holdPress(watched, mouse->globalPosition(), false);
+        holdPress(watched, mouse->globalPosition(), qint64(mouse->timestamp()), false);
         return true;
     }
     case QEvent::MouseButtonDblClick:
         // The clicks handed on after each tap make their own double click.
         return m_held || pansZoomView(watched);
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
         if (!m_held || m_held->touch)
             return false;
-        heldMoved(static_cast<QMouseEvent *>(event)->globalPosition());
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        heldMoved(mouse->globalPosition(), qint64(mouse->timestamp()));
         return true;
+    }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (!m_held || m_held->touch || mouse->button() != Qt::LeftButton)
             return false;
-        heldReleased(mouse->globalPosition(), false);
+        heldReleased(mouse->globalPosition(), qint64(mouse->timestamp()), false);
         return true;
     }
     case QEvent::TouchBegin: {
         auto *touch = static_cast<QTouchEvent *>(event);
         if (touch->points().size() != 1 || m_held || !pansZoomView(watched))
             return false;
-        holdPress(watched, touch->points().constFirst().globalPosition(), true);
+        holdPress(watched, touch->points().constFirst().globalPosition(), qint64(touch->timestamp()), true);
         event->accept();
         return true;
     }
@@ -520,11 +512,11 @@ bool ScrollView::filterZoomPan(QObject *watched, QEvent *event)
         if (!m_held || !m_held->touch)
             return false;
         if (touch->points().size() == 1) {
-            heldMoved(touch->points().constFirst().globalPosition());
+            heldMoved(touch->points().constFirst().globalPosition(), qint64(touch->timestamp()));
             return true;
         }
         // A second finger makes it a pinch.
-        heldReleased(touch->points().constFirst().globalPosition(), true);
+        heldReleased(touch->points().constFirst().globalPosition(), qint64(touch->timestamp()), true);
         return false;
     }
     case QEvent::TouchEnd:
@@ -534,7 +526,7 @@ bool ScrollView::filterZoomPan(QObject *watched, QEvent *event)
             return false;
         const QPointF at =
             touch->points().isEmpty() ? m_held->global : touch->points().constFirst().globalPosition();
-        heldReleased(at, event->type() == QEvent::TouchCancel);
+        heldReleased(at, qint64(touch->timestamp()), event->type() == QEvent::TouchCancel);
         return true;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/input/DragVelocity.h"
+
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -109,11 +110,12 @@ private:
     [[nodiscard]] QPointF nearestPage(QPointF offset, QPointF step) const;
     void applyOffset(QPointF offset);
     void layoutContent();
-    void beginDrag(QPointF globalPosition);
-    void dragTo(QPointF globalPosition);
+    // The drag's steps; times are the input events' own (ms), which the fling's speed comes from.
+    void beginDrag(QPointF globalPosition, qint64 timeMs);
+    void dragTo(QPointF globalPosition, qint64 timeMs);
     // Moves to next during a drag and follows the drag's speed.
-    void moveWhileDragging(QPointF next);
-    void endDrag();
+    void moveWhileDragging(QPointF next, qint64 timeMs);
+    void endDrag(qint64 timeMs);
     void settle(QPointF target, int ms, bool userMovement);
     void stopSettling();
     void wheelRested();
@@ -122,10 +124,10 @@ private:
     // Whether a one-finger press on watched, inside the zoom view, moves the zoomed content.
     [[nodiscard]] bool pansZoomView(QObject *watched) const;
     bool filterZoomPan(QObject *watched, QEvent *event);
-    void holdPress(QObject *watched, QPointF globalPosition, bool touch);
-    void heldMoved(QPointF globalPosition);
-    void heldReleased(QPointF globalPosition, bool cancelled);
-    void panTo(QPointF globalPosition);
+    void holdPress(QObject *watched, QPointF globalPosition, qint64 timeMs, bool touch);
+    void heldMoved(QPointF globalPosition, qint64 timeMs);
+    void heldReleased(QPointF globalPosition, qint64 timeMs, bool cancelled);
+    void panTo(QPointF globalPosition, qint64 timeMs);
     // Sends input to a widget of the zoom view without this view taking it again.
     void sendToZoomView(QWidget *target, QEvent *event);
 
@@ -139,10 +141,7 @@ private:
     bool m_dragging = false;
     QPointF m_dragStart;
     QPointF m_dragStartOffset;
-    QElapsedTimer m_clock;
-    qint64 m_sampleTime = 0;
-    QPointF m_sampleOffset;
-    QPointF m_velocity; // offset change per ms
+    DragVelocity m_velocity;
 
     QPointer<QVariantAnimation> m_settling; // owned by this view; gone once finished
     QPointF m_settleTarget;
@@ -166,6 +165,7 @@ private:
     {
         QPointer<QWidget> target; // the widget the press went to
         QPointF global;
+        qint64 time = 0; // the press event's
         bool touch = false;
         bool panning = false;
     };

@@ -88,7 +88,6 @@ TableView::TableView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     setBackgroundColor(m_background);
     m_emptyView = new EmptyDataSetView(viewport());
-    m_clock.start();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         layoutCells();
         Q_EMIT didScroll();
@@ -331,9 +330,7 @@ void TableView::mousePressEvent(QMouseEvent *event)
     m_dragging = false;
     m_pressPos = event->position();
     m_pressOffset = contentOffset();
-    m_sampleTime = m_clock.elapsed();
-    m_sampleOffset = m_pressOffset;
-    m_velocity = 0;
+    m_velocity.start(QPointF(0, m_pressOffset), qint64(event->timestamp()));
 }
 
 void TableView::mouseMoveEvent(QMouseEvent *event)
@@ -346,12 +343,7 @@ void TableView::mouseMoveEvent(QMouseEvent *event)
     m_dragging = true;
     QScrollBar *bar = verticalScrollBar();
     const qreal next = qBound<qreal>(bar->minimum(), m_pressOffset - dy, bar->maximum());
-    const qint64 t = m_clock.elapsed();
-    if (t > m_sampleTime && next != m_sampleOffset) {
-        m_velocity = (next - m_sampleOffset) / qreal(t - m_sampleTime);
-        m_sampleTime = t;
-        m_sampleOffset = next;
-    }
+    m_velocity.move(QPointF(0, next), qint64(event->timestamp()));
     bar->setValue(qRound(next));
 }
 
@@ -370,12 +362,12 @@ void TableView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_dragging = false;
-    // A finger that rested before lifting has no speed left.
-    if (m_clock.elapsed() - m_sampleTime > 100 || qAbs(m_velocity) < 0.05)
+    const qreal velocity = m_velocity.atRelease(qint64(event->timestamp())).y();
+    if (qAbs(velocity) < 0.05)
         return;
     QScrollBar *bar = verticalScrollBar();
     const qreal target =
-        qBound<qreal>(bar->minimum(), contentOffset() + m_velocity * (kDecelerationMs / 2.0), bar->maximum());
+        qBound<qreal>(bar->minimum(), contentOffset() + velocity * (kDecelerationMs / 2.0), bar->maximum());
     auto *fling = new QVariantAnimation(this);
     fling->setStartValue(contentOffset());
     fling->setEndValue(target);

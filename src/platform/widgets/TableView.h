@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/input/DragVelocity.h"
 #include "platform/widgets/EmptyDataSet.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -199,9 +199,6 @@ private:
     bool m_dragging = false;
     QPointF m_pressPos;
     qreal m_pressOffset = 0;
-    QElapsedTimer m_clock;
-    qint64 m_sampleTime = 0;
-    qreal m_sampleOffset = 0;
-    qreal m_velocity = 0;                // offset change per ms
+    DragVelocity m_velocity;             // of the offset, along y
     QPointer<QVariantAnimation> m_fling; // owned; gone once finished
 };
