@@ -13,6 +13,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Window.h"
+#include "support/ClientReplies.h"
 #include "support/HostileText.h"
 #include "support/TestSupport.h"
 #include "workorders/SignMarkView.h"
@@ -105,11 +106,20 @@ private:
     QStringList pages(int fileId) const { return DealershipReplies::pageUrls(m_server.baseUrl(), fileId); }
 
     // The load reply: these documents, in this order.
-    void serveDocuments(const QJsonArray &documents, int delayMs = 0)
+    // A held reply waits until the test releases it.
+    void serveDocuments(const QJsonArray &documents, bool held = false)
     {
-        m_server.script(kShowInfo, HttpStandIn::Reply::envelope(0, QString(),
-                                                                {{QStringLiteral("responseData"), documents}})
-                                       .delayed(delayMs));
+        const HttpStandIn::Reply reply =
+            HttpStandIn::Reply::envelope(0, QString(), {{QStringLiteral("responseData"), documents}});
+        m_server.script(kShowInfo, held ? reply.held() : reply);
+    }
+
+    // Lets the held replies go once the request has come.
+    [[nodiscard]] bool releaseDocuments()
+    {
+        const bool came = waitFor([&] { return m_server.heldCount() > 0; });
+        m_server.releaseHeld();
+        return came;
     }
 
     // Pushes the signing screen for work order 57 and waits for the first document's page views.
@@ -200,8 +210,8 @@ private Q_SLOTS:
         QFETCH(bool, phone);
         AppHarness app(phone ? Device::phone() : Device::pad());
         const QSizeF size = phone ? QSizeF(375, 667) : QSizeF(768, 1024);
-        // The reply waits a moment: until then the counter reads "0/0".
-        serveDocuments({document(571, pages(571)), document(572, pages(572))}, 600);
+        // Until the reply comes the counter reads "0/0".
+        serveDocuments({document(571, pages(571)), document(572, pages(572))}, true);
         auto screen = open(app);
         QVERIFY(waitFor([&] { return screen->isVisible(); }));
         QCOMPARE(screen->numlable()->text(), QStringLiteral("0/0"));
@@ -230,6 +240,7 @@ private Q_SLOTS:
                      QRectF(size.width() / 2 - 50, size.height() / 2 - 50, 100, 100)));
 
         // The first document: its three pages stacked, full screen each, no zoom.
+        QVERIFY(releaseDocuments());
         QVERIFY(waitFor([&] { return screen->pageViews().size() == 3; }));
         QCOMPARE(screen->numlable()->text(), QStringLiteral("1/2"));
         QCOMPARE(screen->scroll()->contentSize(), QSizeF(size.width(), size.height() * 3));
@@ -616,18 +627,20 @@ private Q_SLOTS:
     void pressBeforeThePagesExist()
     {
         AppHarness app;
-        // The documents arrive 0.3 s after the push; their page views 0.5 s later.
-        serveDocuments({document(571, pages(571)), document(572, pages(572))}, 300);
+        // The documents come only when the test lets them.
+        serveDocuments({document(571, pages(571)), document(572, pages(572))}, true);
         auto screen = open(app);
         QVERIFY(waitFor([&] { return screen->isVisible(); }));
         KQHUDDismiss();
         press(app.window(), QPointF(300, 300));
-        QTest::qWait(ZJImageSignViewController::kMinimumPressMs + 30);
+        // Recognised while held: the screen answers at once.
+        QVERIFY(waitFor([] { return hudForm() == ProgressHUD::Form::Info; }));
         QVERIFY(screen->pageViews().isEmpty());
         release(app.window(), QPointF(300, 300));
         QCOMPARE(hudForm(), ProgressHUD::Form::Info);
         QCOMPARE(hudText(), QStringLiteral("页面正在加载，请稍后再设置签名位置"));
         QCOMPARE(screen->updatearry().size(), 0);
+        QVERIFY(releaseDocuments());
         QVERIFY(waitFor([&] { return screen->pageViews().size() == 3; }));
         QCOMPARE(markCount(screen.get()), 0);
     }
@@ -723,25 +736,31 @@ private Q_SLOTS:
     void leavingStopsTheRebuildAndLateReplies()
     {
         AppHarness app;
-        serveDocuments({document(571, pages(571))}, 700);
+        serveDocuments({document(571, pages(571))}, true);
+        const ClientReplies replies(kShowInfo);
         auto screen = open(app);
         QPointer<ZJImageSignViewController> watched(screen.get());
         QVERIFY(waitFor([&] { return screen->isVisible(); }));
         app.navigation()->popViewControllerAnimated(false);
-        // The reply arrives after the screen has left: nothing is built for it.
+        // The reply arrives after the screen has left: nothing is built for it, not even once a
+        // rebuild would have fallen due.
         QVERIFY(waitFor([&] { return m_server.requests(kShowInfo).size() == 1; }));
-        QTest::qWait(700 + ZJImageSignViewController::kRebuildDelayMs + 300);
+        QVERIFY(releaseDocuments());
+        QVERIFY(waitFor([&] { return replies.ended() == 1; }));
+        QVERIFY(waitPast(ZJImageSignViewController::kRebuildDelayMs + 100));
         QCOMPARE(screen->pageViews().size(), 0);
 
         // Released while a reply is still on its way: the reply finds nothing to touch.
         auto second = open(app);
-        QVERIFY(waitFor([&] { return second->isVisible(); }));
+        QVERIFY(waitFor([&] { return second->isVisible() && m_server.requests(kShowInfo).size() == 2; }));
         app.navigation()->popViewControllerAnimated(false);
         QPointer<ZJImageSignViewController> gone(second.get());
         second.reset();
         screen.reset();
         QVERIFY(waitFor([&] { return !gone && !watched; }));
-        QTest::qWait(700 + ZJImageSignViewController::kRebuildDelayMs + 300);
+        QVERIFY(releaseDocuments());
+        QVERIFY(waitFor([&] { return replies.ended() == 2; }));
+        QVERIFY(waitPast(ZJImageSignViewController::kRebuildDelayMs + 100));
     }
 
     void failedPageStaysBlank()
