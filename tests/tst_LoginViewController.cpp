@@ -344,7 +344,8 @@ private Q_SLOTS:
         tap(screen->nextbtn());
         QVERIFY(waitFor([&] { return shown(*UserDatas::sharedMemory()) == "1001|8001-s|张伟"; }));
 
-        QCOMPARE(m_http->requestCount(), 1);
+        // One login; the list the next screen asks for may follow it.
+        QCOMPARE(m_http->requests(kLoginPath).size(), 1);
         const Request request = m_http->requests().constFirst();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, kLoginPath);
