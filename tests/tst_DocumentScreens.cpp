@@ -222,10 +222,7 @@ private Q_SLOTS:
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(3)}, QStringLiteral("sign")));
         QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
-        // The PDF viewer's own process can take half a minute to start on a busy machine. Like every
-        // wait here, it runs in the event loop: the viewer's many calls to the browser side, on this
-        // thread, are served at once.
-        QVERIFY(waitFor([&] { return showsPdfPage(app); }, 60000));
+        QVERIFY(waitFor([&] { return showsPdfPage(app); }, kPdfViewerStartMs));
         KQHUDDismiss();
         QTest::qWait(800);
         screenshot(app.window(), phone ? "pushed-pdf-phone" : "pushed-pdf-pad");

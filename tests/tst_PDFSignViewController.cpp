@@ -27,8 +27,6 @@ using namespace TestSupport;
 namespace {
 
 const QHostAddress kServerAddress(QStringLiteral("127.0.0.71"));
-// The PDF viewer's own process can take half a minute to start on a busy machine.
-constexpr int kViewerStartMs = 60000;
 
 struct Set
 {
@@ -518,7 +516,7 @@ private Q_SLOTS:
                 return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
                        image.pixelColor(image.width() / 2, 20).red() < 120;
             },
-            kViewerStartMs));
+            kPdfViewerStartMs));
         ScrollView *base = screen->webview_Base();
         // Two fingers spread apart enlarge the page to its largest.
         pinch(base, 100, 400, 4);
@@ -661,7 +659,7 @@ private Q_SLOTS:
                 return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
                        image.pixelColor(image.width() / 2, 20).red() < 120;
             },
-            kViewerStartMs));
+            kPdfViewerStartMs));
         QTest::qWait(500);
         screenshot(app.window(), phone ? "pdf-screen-phone" : "pdf-screen-pad");
     }

@@ -510,8 +510,7 @@ private Q_SLOTS:
             return near(image.pixelColor(2, image.height() - 3), viewerGrey) &&
                    near(image.pixelColor(image.width() / 2, image.height() / 4), Qt::white);
         };
-        // The viewer's own process can take half a minute to start on a busy machine.
-        QVERIFY(waitFor(showsPage, 60000));
+        QVERIFY(waitFor(showsPage, kPdfViewerStartMs));
         screenshot(&view, QStringLiteral("webview-pdf"));
     }
 

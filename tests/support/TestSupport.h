@@ -116,6 +116,11 @@ void addDeviceScaleRows();
 // only bounds a failure, so the default is generous: a loaded machine must not fail what is merely late.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
+// How long a test waits for the web engine's PDF viewer to draw its first page. The viewer reads the
+// system's CJK font collections whole as it starts: several seconds of one core on an idle machine,
+// many times that on a busy one. Only a failure waits this long.
+constexpr int kPdfViewerStartMs = 180000;
+
 // Runs the event loop until a precise timer started now, due in ms, has fired. The timers of this
 // thread fire in the order they fall due however late a busy machine runs them, so every timer due
 // earlier has fired by then (a coarse one may fall due up to 5% of its interval late: leave that).
