@@ -18,6 +18,7 @@ set(PADSIGN_FUZZ_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/common/VQAESUtil.cpp
   ${CMAKE_SOURCE_DIR}/src/network/NetworkModel.cpp
   ${CMAKE_SOURCE_DIR}/src/network/VersionFile.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/input/DragVelocity.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/input/EdgeSwipeRecognizer.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/network/NetworkInterfaces.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/network/Reachability.cpp
