@@ -15,6 +15,8 @@ private Q_SLOTS:
         QTest::newRow("whole double") << QJsonValue(678.0) << "678";
         QTest::newRow("large") << QJsonValue(qint64(1234567890123)) << "1234567890123";
         QTest::newRow("fraction") << QJsonValue(12.5) << "";
+        QTest::newRow("negative") << QJsonValue(-57) << "";
+        QTest::newRow("large negative") << QJsonValue(-4465547370955161.0) << "";
         QTest::newRow("beyond exact whole numbers") << QJsonValue(1e17) << "";
         QTest::newRow("digit text") << QJsonValue(QStringLiteral("678")) << "678";
         QTest::newRow("leading zeros") << QJsonValue(QStringLiteral("0057")) << "57";

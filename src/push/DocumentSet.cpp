@@ -27,8 +27,9 @@ QString DocumentSet::idText(const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number ||
-            std::fabs(number) > kLargestExactInteger)
+        // Ids are counted from zero, as the digit texts below are: a negative number names no order.
+        if (!std::isfinite(number) || std::trunc(number) != number || number < 0 ||
+            number > kLargestExactInteger)
             return {};
         return QString::number(qint64(number));
     }
