@@ -274,26 +274,16 @@ std::optional<KeyedArchiver::Object> KeyedArchiver::unarchivedObject(const QByte
     Object object;
     object.classes = *classes;
     QSet<QString> seen;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(root, &it);
-    for (;;) {
-        char *key = nullptr;
-        plist_t node = nullptr;
-        plist_dict_next_item(root, it, &key, &node);
-        if (!key)
-            break;
-        const QString name = QString::fromUtf8(key);
-        free(key);
+    PropertyList::forEachEntry(root, [&](const QString &name, plist_t node) {
         // A key given twice (a binary dictionary may hold that) keeps its first value, as value()
         // reads it and as the archive written from this object holds it.
         if (name == QLatin1String("$class") || seen.contains(name))
-            continue;
+            return;
         const QVariant value = reader.valueOf(node);
         if (value.isValid()) {
             object.values.append({name, value});
             seen.insert(name);
         }
-    }
-    free(it);
+    });
     return object;
 }

@@ -41,26 +41,33 @@ QVariant scalarOf(plist_t node)
     }
 }
 
+void forEachEntry(plist_t dictionary, const std::function<void(const QString &key, plist_t value)> &visit)
+{
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dictionary, &it);
+    for (;;) {
+        char *key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, it, &key, &value);
+        if (!key)
+            break;
+        const QString name = QString::fromUtf8(key);
+        free(key); // allocated by libplist with malloc
+        visit(name, value);
+    }
+    free(it); // likewise
+}
+
 QVariant valueOf(plist_t node)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
         QVariantMap map;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char *key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
-                break;
-            const QString name = QString::fromUtf8(key);
-            free(key); // allocated by libplist with malloc
+        forEachEntry(node, [&map](const QString &name, plist_t value) {
             const QVariant converted = valueOf(value);
             if (converted.isValid())
                 map.insert(name, converted);
-        }
-        free(it); // likewise
+        });
         return map;
     }
     case PLIST_ARRAY: {

@@ -6,6 +6,7 @@
 
 #include <plist/plist.h>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -20,6 +21,8 @@ struct Free
 // Owns a node and everything under it.
 using Node = std::unique_ptr<std::remove_pointer_t<plist_t>, Free>;
 
+// Calls visit with each key and value of a dictionary node, in the node's order.
+void forEachEntry(plist_t dictionary, const std::function<void(const QString &key, plist_t value)> &visit);
 // The text of a string node; a null string for any other node.
 [[nodiscard]] QString stringOf(plist_t node);
 // Text as QString, integer as qint64, real as double, boolean as bool; anything else invalid.
