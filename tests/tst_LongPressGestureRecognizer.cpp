@@ -1,11 +1,11 @@
 #include "platform/input/LongPressGestureRecognizer.h"
 #include "platform/widgets/Button.h"
 #include "support/TestSupport.h"
+#include "support/TimedInput.h"
 
 #include <QElapsedTimer>
 #include <QPointingDevice>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <memory>
 
@@ -193,8 +193,7 @@ private Q_SLOTS:
         Host host;
         QWindow *window = host.window->windowHandle();
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
-        // The loop is held up past the minimum, as on a busy machine; no timer runs meanwhile.
-        QThread::msleep(kMinimum + 300);
+        stallLoop(int(kMinimum) + 300); // past the minimum, with no timer run meanwhile
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80), heldMs);
         QCOMPARE(int(host.reports.count(GestureRecognizer::State::Began)), began);
     }
