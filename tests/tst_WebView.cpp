@@ -1,15 +1,15 @@
+#include "platform/web/PdfDocumentView.h"
 #include "platform/web/WebView.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/web/WebsiteDataStore.h"
+#include "support/HandWrittenPdf.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QHash>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -76,8 +76,9 @@ private:
             if (it == m_routes.constEnd()) {
                 response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             } else {
-                response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->contentType +
-                           "\r\nContent-Length: " + QByteArray::number(it->body.size()) +
+                const QByteArray type =
+                    it->contentType.isNull() ? QByteArray() : "Content-Type: " + it->contentType + "\r\n";
+                response = "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + QByteArray::number(it->body.size()) +
                            "\r\nCache-Control: no-store\r\n" + it->extraHeaders +
                            "Connection: close\r\n\r\n" + it->body;
             }
@@ -99,18 +100,45 @@ QByteArray html(const QByteArray &body)
            "</body></html>";
 }
 
-QByteArray onePagePdf()
+// The rectangle of the black letters in image; empty when there are none.
+QRect inkBox(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    painter.setFont(QFont(QStringLiteral("Sans"), 24));
-    painter.drawText(QRect(0, 0, 4000, 1000), QStringLiteral("Work order 12345"));
-    painter.end();
-    return bytes;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRed(line[x]) < 128 && qGreen(line[x]) < 128 && qBlue(line[x]) < 128)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QImage grabbed(QWidget &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of image outside the box that are not white.
+int strayPixels(const QImage &image, const QRect &box)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!box.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The resident memory of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile file(QStringLiteral("/proc/self/statm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(1).toLongLong() * 4096;
 }
 
 // Waits for the next finished load of view.
@@ -188,7 +216,8 @@ private Q_SLOTS:
         m_server.route("/setcookie", {"text/html; charset=utf-8", html("<p>cookie</p>"),
                                       "Set-Cookie: order=12345; Path=/\r\n"});
         m_server.route("/check", {"text/html; charset=utf-8", html("<p>check</p>"), {}});
-        m_server.route("/doc.pdf", {"application/pdf", onePagePdf(), {}});
+        m_server.route("/doc.pdf", {"application/pdf", HandWrittenPdf::pages({QStringLiteral("Work order 12345")}), {}});
+        m_server.route("/pages.pdf", {"application/pdf", HandWrittenPdf::numberedPages(300), {}});
         m_server.route("/marker", {"text/html; charset=utf-8",
                                    "<html><head><title>marker</title></head><body>marker</body></html>",
                                    {}});
@@ -489,29 +518,129 @@ private Q_SLOTS:
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("notarycallback")); }
 
-    void pdfShowsInTheViewer()
+    // A PDF document shows as its pages alone: the letters at the top left, white paper across the
+    // whole width and nothing else, no tool bar or side column.
+    void pdfShowsItsPagesAlone()
     {
         WebView view;
         view.resize(375, 667);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QSignalSpy downloads(view.page()->profile(), &QWebEngineProfile::downloadRequested);
-        QVERIFY(loadAndWait(view, m_server.url("/doc.pdf")));
+        QSignalSpy finished(&view, &WebView::navigationFinished);
+        QList<bool> shownAt; // at each progress report, whether the document was in sight
+        connect(&view, &WebView::estimatedProgressChanged, this,
+                [&](double p) { shownAt << (p == 1.0 && view.isShowingPdf()); });
+        view.loadRequest(m_server.url("/doc.pdf"));
+        QVERIFY(waitFor([&] { return !finished.isEmpty(); }));
+        QCOMPARE(finished.constFirst().value(0).toUrl(), m_server.url("/doc.pdf"));
+        // The bar reaches its end once the document is there, and only then.
         QCOMPARE(view.estimatedProgress(), 1.0);
-        QCOMPARE(downloads.count(), 0);
-        // The viewer draws the white page on its dark grey background a moment after the load.
-        const QColor viewerGrey(82, 86, 89);
-        auto near = [](const QColor &a, const QColor &b) {
-            return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 &&
-                   qAbs(a.blue() - b.blue()) < 12;
-        };
-        auto showsPage = [&] {
-            const QImage image = view.grab().toImage();
-            return near(image.pixelColor(2, image.height() - 3), viewerGrey) &&
-                   near(image.pixelColor(image.width() / 2, image.height() / 4), Qt::white);
-        };
-        QVERIFY(waitFor(showsPage, kPdfViewerStartMs));
+        QVERIFY(shownAt.constLast());
+        QCOMPARE(shownAt.count(true), 1);
+        QVERIFY(view.isShowingPdf());
+        QVERIFY(waitFor([&] { return !inkBox(grabbed(view)).isEmpty(); }));
+        const QImage image = grabbed(view);
+        const QRect ink = inkBox(image);
+        // 24-point letters 72 points from the left of a 595-point page, near its top.
+        const qreal scale = 375.0 / 595;
+        QVERIFY2(qAbs(ink.left() - HandWrittenPdf::kTextLeft * scale) <= 3, qPrintable(QString::number(ink.left())));
+        QVERIFY2(qAbs(ink.top() - HandWrittenPdf::kTextTop * scale) <= 3, qPrintable(QString::number(ink.top())));
+        QVERIFY(ink.height() < 24);
+        QCOMPARE(strayPixels(image, ink.adjusted(-2, -2, 2, 2)), 0);
         screenshot(&view, QStringLiteral("webview-pdf"));
+    }
+
+    // What the engine does not show itself is a PDF by its type, or by its first bytes when the server
+    // calls it generic data; anything else, and a PDF that cannot be read, is an empty white page. The
+    // view goes on to the next document either way.
+    void documentsThatAreNoPage_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("pdf");
+        const QByteArray pdf = HandWrittenPdf::pages({QStringLiteral("Document")});
+        QTest::newRow("PDF") << QByteArray("application/pdf") << pdf << true;
+        QTest::newRow("PDF with parameters") << QByteArray("Application/PDF; name=a.pdf") << pdf << true;
+        QTest::newRow("PDF sent as generic data") << QByteArray("application/octet-stream") << pdf << true;
+        QTest::newRow("PDF sent without a type") << QByteArray() << pdf << true;
+        QTest::newRow("PDF sent under another type") << QByteArray("application/zip") << pdf << false;
+        QTest::newRow("generic data, not a PDF") << QByteArray("application/octet-stream")
+                                                 << QByteArray("PK\x03\x04 not a pdf") << false;
+        QTest::newRow("says PDF, is a page") << QByteArray("application/pdf") << html("<p>hello</p>") << false;
+        QTest::newRow("damaged PDF") << QByteArray("application/pdf") << HandWrittenPdf::damaged() << false;
+        QTest::newRow("password-protected PDF") << QByteArray("application/pdf") << HandWrittenPdf::locked()
+                                                << false;
+        QTest::newRow("empty body") << QByteArray("application/pdf") << QByteArray() << false;
+    }
+    void documentsThatAreNoPage()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, pdf);
+        m_server.route("/document", {type, body, {}});
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // A page with letters in sight first: an empty page is then seen to replace it.
+        m_server.route("/letters", {"text/html; charset=utf-8",
+                                    html("<p style=\"font-size:40px; margin:0\">WWWWWWWW</p>"), {}});
+        QVERIFY(loadAndWait(view, m_server.url("/letters")));
+        QVERIFY(waitFor([&] { return !inkBox(grabbed(view)).isEmpty(); }));
+
+        QSignalSpy finished(&view, &WebView::navigationFinished);
+        view.loadRequest(m_server.url("/document"));
+        QVERIFY(waitFor([&] { return view.isShowingPdf() && view.estimatedProgress() == 1.0; }));
+        if (pdf) {
+            QCOMPARE(finished.count(), 1);
+            QVERIFY(waitFor([&] { return !inkBox(grabbed(view)).isEmpty(); }));
+            QCOMPARE(view.pdfView()->pageCount(), 1);
+        } else {
+            QCOMPARE(finished.count(), 0);
+            QCOMPARE(view.pdfView()->pageCount(), 0);
+            QVERIFY(waitPast(300));
+            QCOMPARE(strayPixels(grabbed(view), QRect()), 0);
+        }
+
+        // The next page shows as usual.
+        QVERIFY(loadAndWait(view, m_server.url("/page")));
+        QVERIFY(!view.isShowingPdf());
+        QCOMPARE(evaluate(view, QStringLiteral("document.body.innerText")).toString().trimmed(), QStringLiteral("hello"));
+    }
+
+    // A document of 300 pages scrolled from top to bottom costs a few screenfuls of images, not its pages.
+    void longDocumentKeepsMemoryBounded()
+    {
+        WebView view;
+        view.resize(768, 1024);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy finished(&view, &WebView::navigationFinished);
+        PdfDocumentView *pdf = view.pdfView();
+        QSignalSpy drawn(pdf, &PdfDocumentView::pagesDrawn);
+        view.loadRequest(m_server.url("/pages.pdf"));
+        QVERIFY(waitFor([&] { return !finished.isEmpty(); }));
+        QCOMPARE(pdf->pageCount(), 300);
+        ScrollView *scroll = pdf->scrollView();
+        const qreal bottom = scroll->contentSize().height() - scroll->height();
+        QVERIFY(bottom > 300 * 1000);
+        QVERIFY(waitFor([&] { return !drawn.isEmpty(); }));
+        const qint64 screenful = 768LL * 1024 * 4;
+        const qint64 residentBefore = residentBytes();
+        qint64 most = 0;
+        for (qreal y = 512; y < bottom + 512; y += 512) {
+            drawn.clear();
+            scroll->setContentOffset(QPointF(0, std::min(y, bottom)));
+            QVERIFY2(waitFor([&] { return !drawn.isEmpty(); }), qPrintable(QString::number(y)));
+            most = std::max(most, pdf->cachedBytes());
+        }
+        QVERIFY2(most <= 4 * screenful, qPrintable(QString::number(most)));
+        // Resident memory grew by far less than the 300 pages' images (about 1 GB) would take.
+        const qint64 grown = residentBytes() - residentBefore;
+        QVERIFY2(grown < 150LL * 1024 * 1024, qPrintable(QString::number(grown)));
+        // The last page is in sight, with its letters.
+        QCOMPARE(scroll->contentOffset().y(), bottom);
+        QVERIFY(!inkBox(grabbed(view)).isEmpty());
     }
 
 private:

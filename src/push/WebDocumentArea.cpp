@@ -124,7 +124,7 @@ void WebDocumentArea::load(const QString &address)
 
 void WebDocumentArea::clear()
 {
-    m_webView->stop();
+    m_webView->stopLoading();
     m_webView->hide();
 }
 

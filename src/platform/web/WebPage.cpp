@@ -17,9 +17,10 @@ WebPage::WebPage(std::shared_ptr<QWebEngineProfile> profile, QObject *parent)
       m_generation(WebsiteDataStore::defaultDataStore().generation())
 {
     QWebEngineSettings *s = settings();
-    // Pushed PDF documents show in the engine's own viewer instead of becoming downloads.
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    // PDF documents come to the view as downloads, which it draws itself: the engine's viewer never
+    // shows one.
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     // Without this a link to an application scheme never reaches acceptNavigationRequest, and the
     // page could not signal its end that way.
@@ -93,13 +94,14 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     Q_UNUSED(type);
     const NavigationPolicy policy =
         m_navigationHandler ? m_navigationHandler(url, isMainFrame) : NavigationPolicy::Allow;
-    if (policy != NavigationPolicy::Allow)
-        return false;
     // Accepting a scheme the engine does not load would hand the URL to the desktop, which must never
     // open what a page sends to this application; local files and resources are never shown.
-    if (isMainFrame)
-        return isWebAddress(url) || url == kNoPage;
-    return isWebAddress(url) || isFrameScheme(url.scheme());
+    if (!isMainFrame)
+        return policy == NavigationPolicy::Allow && (isWebAddress(url) || isFrameScheme(url.scheme()));
+    const bool accepted = policy == NavigationPolicy::Allow && (isWebAddress(url) || url == kNoPage);
+    if (!accepted)
+        Q_EMIT mainFrameNavigationRefused(url);
+    return accepted;
 }
 
 void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message)

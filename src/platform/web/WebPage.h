@@ -50,6 +50,8 @@ public:
     void showNoPage();
 
 Q_SIGNALS:
+    // A navigation of the main frame was refused: it ends without a document.
+    void mainFrameNavigationRefused(const QUrl &url);
     // The last nested loop of the page has ended and the engine's call returned to it.
     void nestedLoopsEnded();
 

@@ -1,15 +1,70 @@
 #include "platform/web/WebView.h"
 
 #include "platform/system/WebAddress.h"
+#include "platform/web/PdfDocumentView.h"
+#include "platform/web/PdfPages.h"
 #include "platform/web/WebsiteDataStore.h"
+
+#include <QChildEvent>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+
+namespace {
+
+const QUrl kNoPage(QStringLiteral("about:blank"));
+// The engine's code for a navigation that ended without a document of its own: stopped, refused, or
+// handed over as a download.
+constexpr int kAborted = -3;
+// Download progress goes up to this; the rest is the reading of the document.
+constexpr double kDownloadShare = 0.95;
+
+// Types under which servers send files they do not name: the content itself tells.
+bool isGenericType(const QString &type)
+{
+    static const QStringList generic = {
+        QString(), QStringLiteral("application/octet-stream"), QStringLiteral("binary/octet-stream"),
+        QStringLiteral("application/binary"), QStringLiteral("application/unknown"),
+        QStringLiteral("application/download"), QStringLiteral("application/x-download"),
+        QStringLiteral("application/force-download")};
+    return generic.contains(type);
+}
+
+bool isPdfFile(const QString &mimeType, const QString &path)
+{
+    const QString type = mimeType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    if (type == QLatin1String("application/pdf"))
+        return true;
+    if (!isGenericType(type))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && PdfPages::hasPdfSignature(file.read(8));
+}
+
+} // namespace
 
 WebView::WebView(QWidget *parent) : QWebEngineView(parent)
 {
+    m_pdfView = new PdfDocumentView(this);
+    m_pdfView->setObjectName(QStringLiteral("pdfView"));
+    m_pdfView->hide();
+    connect(m_pdfView, &PdfDocumentView::fileOpened, this, &WebView::documentOpened);
+    m_awaitTimer.setSingleShot(true);
+    m_awaitTimer.setInterval(kDownloadWaitMs);
+    connect(&m_awaitTimer, &QTimer::timeout, this, [this] {
+        // No document came: the navigation simply stopped.
+        m_awaited.clear();
+        setProgress(1.0);
+    });
     ensureCurrentPage();
 }
 
 WebView::~WebView()
 {
+    dropIncomingDocument();
     // The pages go before the view, while the view can still let go of them: the current one and any
     // earlier one that still waits in a nested loop.
     m_page = nullptr;
@@ -28,10 +83,11 @@ WebView::~WebView()
 
 void WebView::releasePage(WebPage *page)
 {
-    // Only this view's own connections: the base class keeps its own to a page it still shows.
-    disconnect(page, &QWebEnginePage::loadStarted, this, nullptr);
+    // Only this view's own connections: the base class keeps its own to a page it still shows (and
+    // learns from them when the page goes).
+    disconnect(page, &QWebEnginePage::loadingChanged, this, nullptr);
     disconnect(page, &QWebEnginePage::loadProgress, this, nullptr);
-    disconnect(page, &QWebEnginePage::loadFinished, this, nullptr);
+    disconnect(page, &WebPage::mainFrameNavigationRefused, this, nullptr);
     // Its handlers point at this view: a page let go of shows no more alerts and goes nowhere.
     page->setAlertHandler({});
     page->setNavigationHandler([](const QUrl &, bool) { return WebPage::NavigationPolicy::Cancel; });
@@ -55,14 +111,13 @@ void WebView::ensureCurrentPage()
         else
             completion();
     });
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setProgress(0.0); });
-    connect(m_page, &QWebEnginePage::loadProgress, this,
-            [this](int percent) { setProgress(percent / 100.0); });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        setProgress(1.0);
-        if (ok)
-            Q_EMIT navigationFinished(m_page->url());
-    });
+    connect(m_page, &WebPage::mainFrameNavigationRefused, this, [this](const QUrl &url) { m_refused = url; });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this, &WebView::engineProgress);
+    // The profile is shared by every view; each takes the downloads of its own page.
+    connect(m_page->profile(), &QWebEngineProfile::downloadRequested, this, &WebView::downloadRequested,
+            Qt::UniqueConnection);
+    m_blanking = false;
     setPage(m_page);
     if (old) {
         // Never deleted at once, as this may run from inside one of the old page's own callbacks; and a
@@ -93,6 +148,191 @@ void WebView::loadRequest(const QUrl &url)
     load(url);
 }
 
+void WebView::stopLoading()
+{
+    dropIncomingDocument();
+    stop();
+}
+
+void WebView::dropIncomingDocument()
+{
+    m_awaitTimer.stop();
+    m_awaited.clear();
+    if (m_download) {
+        m_download->disconnect(this);
+        m_download->cancel();
+    }
+    m_download = nullptr;
+    m_documentUrl.clear();
+    if (!m_readFile.isEmpty()) {
+        m_pdfView->stopReading();
+        QFile::remove(m_readFile);
+        m_readFile.clear();
+    }
+}
+
+void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    // The emptying of the engine's page under a PDF document is no navigation of the view's.
+    if (m_blanking && info.url() == kNoPage) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_blanking = false;
+        return;
+    }
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        dropIncomingDocument();
+        m_blanking = false;
+        setProgress(0.0);
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        // The engine shows a document of its own, or its error page.
+        showPdf(false);
+        setProgress(1.0);
+        Q_EMIT navigationFinished(info.url());
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        showPdf(false);
+        setProgress(1.0);
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    }
+    if (info.errorCode() == kAborted && info.url() != m_refused && info.url() != kNoPage) {
+        // A document the engine does not show itself comes next as a download.
+        m_awaited = info.url();
+        m_awaitTimer.start();
+        return;
+    }
+    setProgress(1.0);
+}
+
+void WebView::engineProgress(int percent)
+{
+    // A navigation reaches 100 also when its document turns into a download; the end of the load
+    // says when it is done.
+    if (m_blanking || m_download || !m_awaited.isEmpty() || percent >= 100)
+        return;
+    setProgress(percent / 100.0);
+}
+
+void WebView::downloadRequested(QWebEngineDownloadRequest *download)
+{
+    if (download->page() != m_page)
+        return; // another view's
+    // Only the document of the navigation that stopped for it; a file a page offers is not kept.
+    if (m_awaited.isEmpty() || download->url() != m_awaited || download->isSavePageDownload()) {
+        download->cancel();
+        return;
+    }
+    m_awaitTimer.stop();
+    m_awaited.clear();
+    if (!m_files)
+        m_files = std::make_unique<QTemporaryDir>();
+    if (!m_files->isValid()) {
+        download->cancel();
+        documentOpened(false);
+        return;
+    }
+    download->setDownloadDirectory(m_files->path());
+    download->setDownloadFileName(QStringLiteral("document-%1").arg(++m_fileCount));
+    m_download = download;
+    m_documentUrl = download->url();
+    m_downloadStart = m_progress;
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+            [this, download] { downloadProgress(download); });
+    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this,
+            [this, download] { downloadProgress(download); });
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
+            [this, download] { downloadFinished(download); });
+    download->accept();
+}
+
+void WebView::downloadProgress(QWebEngineDownloadRequest *download)
+{
+    if (download != m_download)
+        return;
+    const qint64 total = download->totalBytes();
+    const double done = total > 0 ? std::min(1.0, double(download->receivedBytes()) / double(total)) : 0.5;
+    setProgress(std::max(m_progress, m_downloadStart + (kDownloadShare - m_downloadStart) * done));
+}
+
+void WebView::downloadFinished(QWebEngineDownloadRequest *download)
+{
+    if (download != m_download || !download->isFinished())
+        return;
+    m_download = nullptr;
+    download->disconnect(this);
+    const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+    if (download->state() != QWebEngineDownloadRequest::DownloadCompleted ||
+        !isPdfFile(download->mimeType(), path)) {
+        QFile::remove(path);
+        documentOpened(false);
+        return;
+    }
+    m_readFile = path;
+    m_pdfView->showFile(path);
+}
+
+void WebView::documentOpened(bool ok)
+{
+    const QUrl url = m_documentUrl;
+    m_documentUrl.clear();
+    // The file of the document shown before is no longer read.
+    if (!m_shownFile.isEmpty() && m_shownFile != m_readFile)
+        QFile::remove(m_shownFile);
+    m_shownFile = ok ? m_readFile : QString();
+    if (!ok && !m_readFile.isEmpty())
+        QFile::remove(m_readFile);
+    m_readFile.clear();
+    if (!ok)
+        m_pdfView->clear();
+    showPdf(true);
+    setProgress(1.0);
+    if (ok)
+        Q_EMIT navigationFinished(url);
+}
+
+void WebView::showPdf(bool show)
+{
+    if (!show) {
+        m_pdfView->hide();
+        m_pdfView->clear();
+        if (!m_shownFile.isEmpty())
+            QFile::remove(m_shownFile);
+        m_shownFile.clear();
+        return;
+    }
+    m_pdfView->setGeometry(rect());
+    m_pdfView->show();
+    m_pdfView->raise();
+    // The engine's page under the document is emptied, so that nothing of it runs on out of sight.
+    if (!m_blanking && m_page->url() != kNoPage) {
+        m_blanking = true;
+        m_page->showNoPage();
+    }
+}
+
+bool WebView::isShowingPdf() const
+{
+    return m_pdfView->isVisibleTo(this);
+}
+
+void WebView::resizeEvent(QResizeEvent *event)
+{
+    QWebEngineView::resizeEvent(event);
+    m_pdfView->setGeometry(rect());
+}
+
+void WebView::childEvent(QChildEvent *event)
+{
+    QWebEngineView::childEvent(event);
+    // The engine makes its drawing widget when it needs one, on top of its siblings.
+    if (event->type() == QEvent::ChildAdded && m_pdfView && event->child() != m_pdfView &&
+        event->child()->isWidgetType() && !m_pdfView->isHidden())
+        m_pdfView->raise();
+}
+
 void WebView::setNavigationHandler(WebPage::NavigationHandler handler)
 {
     m_navigationHandler = std::move(handler);
@@ -105,5 +345,6 @@ void WebView::setAlertHandler(WebPage::AlertHandler handler)
 
 void WebView::scrollToOrigin()
 {
+    m_pdfView->scrollToTop();
     m_page->runJavaScript(QStringLiteral("window.scrollTo(0, 0);"));
 }
