@@ -15,6 +15,7 @@
 #include "push/HtmlShowViewController.h"
 #include "push/PDFSignViewController.h"
 #include "push/SignAlert.h"
+#include "support/DrawnDocument.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -24,7 +25,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <functional>
 
 using namespace TestSupport;
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(push);
         send(pdfMessage(QJsonArray{pdf(3)}, QStringLiteral("sign")));
         QVERIFY(waitFor([&] { return top(app) == push->pdfsign().get(); }, 10000));
-        QVERIFY(waitFor([&] { return showsPdfPage(app); }, kPdfViewerStartMs));
+        QVERIFY(waitFor([&] { return DrawnDocument::showsPdfPages(push->pdfsign()->webView()); }));
         KQHUDDismiss();
         QTest::qWait(800);
         screenshot(app.window(), phone ? "pushed-pdf-phone" : "pushed-pdf-pad");
@@ -296,26 +296,6 @@ private:
         }
         return false;
     }
-    // The share of the pixels of one row of the image that pass.
-    static qreal rowShare(const QImage &image, int y, const std::function<bool(const QColor &)> &pass)
-    {
-        int passing = 0;
-        for (int x = 0; x < image.width(); ++x)
-            passing += pass(image.pixelColor(x, y)) ? 1 : 0;
-        return qreal(passing) / image.width();
-    }
-    // The viewer's dark toolbar across the top and a page below it. Whole rows are read, not single
-    // points: where the page, its lines and its text fall depends on the zoom and the side bar the
-    // viewer settles on, and a point that happens to meet a letter would never turn white.
-    static bool showsPdfPage(AppHarness &app)
-    {
-        const QImage image = app.window()->grab().toImage();
-        const bool toolbar = rowShare(image, 20, [](const QColor &c) { return c.red() < 120; }) >= 0.5;
-        const bool paper = rowShare(image, image.height() / 3,
-                                    [](const QColor &c) { return c == QColor(Qt::white); }) >= 1.0 / 3;
-        return toolbar && paper;
-    }
-
     HttpStandIn m_http;
     PushServer m_push;
     int m_pad = 0;

@@ -10,10 +10,13 @@
 #include "platform/widgets/ProgressView.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/input/SignatureView.h"
+#include "platform/web/PdfDocumentView.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/Window.h"
 #include "push/PDFSignViewController.h"
 #include "push/SignAlert.h"
+#include "support/DrawnDocument.h"
+#include "support/HandWrittenPdf.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -23,6 +26,7 @@
 #include <QWheelEvent>
 
 using namespace TestSupport;
+using namespace DrawnDocument;
 
 namespace {
 
@@ -221,12 +225,8 @@ private Q_SLOTS:
         auto screen = pushScreen(app, {2, QStringLiteral("read")});
         tap(find<Button>(app.window(), "nextButton"));
         QCOMPARE(screen->numlable()->text(), QStringLiteral("2/2"));
-        // The viewer's dark tool bar over the document.
-        auto viewerShows = [&] {
-            const QImage image = app.window()->grab().toImage();
-            return image.pixelColor(image.width() / 2, 20).red() < 120;
-        };
-        QVERIFY(waitFor(viewerShows, 30000));
+        auto documentShows = [&] { return showsPdfPages(screen->webView()); };
+        QVERIFY(waitFor(documentShows));
         m_server.clearRequests();
 
         screen->setPdftype(QStringLiteral("sign"));
@@ -235,9 +235,9 @@ private Q_SLOTS:
         QCOMPARE(screen->current(), 0);
         QCOMPARE(screen->numlable()->text(), counter);
         QVERIFY(screen->signbtn()->isVisible());
-        QVERIFY(waitFor([&] { return !viewerShows(); }, 2000));
+        QVERIFY(waitFor([&] { return !documentShows(); }, 2000));
         QTest::qWait(1000);
-        QVERIFY(!viewerShows());
+        QVERIFY(!documentShows());
         // No document was asked for (the engine's own icon request aside).
         for (const HttpStandIn::Request &request : m_server.requests())
             QVERIFY2(!request.path.startsWith(QLatin1String("/samples/docs/")), qPrintable(request.path));
@@ -503,6 +503,132 @@ private Q_SLOTS:
         QCOMPARE(base->zoomScale(), 2.0);
     }
 
+    // Enlarged by the container, the page is drawn anew at its new size: its letters twice as large and
+    // their edges as sharp as before, not a picture of the page made larger.
+    void zoomDrawsSharpPages()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
+        QVERIFY(waitFor([&] { return showsPdfPages(screen->webView()); }));
+        const QRect top(0, 0, 768, 240);
+        const QImage normal = grabbed(app.window());
+        ScrollView *base = screen->webview_Base();
+        QSignalSpy drawn(screen->webView()->pdfView(), &PdfDocumentView::pagesDrawn);
+        base->setZoomScale(2.0);
+        QVERIFY(waitFor([&] { return !drawn.isEmpty(); }));
+        const QImage zoomed = grabbed(app.window());
+        // The page's frame, 40 of its 840 pixels in from the corner, lies twice as far in.
+        const QRect before = inkBox(normal, top);
+        const QRect after = inkBox(zoomed, top);
+        QVERIFY2(qAbs(after.left() - 2 * before.left()) <= 2 && qAbs(after.top() - 2 * before.top()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2 then %3,%4").arg(before.left()).arg(before.top())
+                                .arg(after.left()).arg(after.top())));
+        const double sharp = edgeWidth(normal, top);
+        const double enlarged = edgeWidth(zoomed, top);
+        QVERIFY(sharp > 0);
+        QVERIFY2(enlarged <= sharp * 1.25, qPrintable(QStringLiteral("%1 then %2").arg(sharp).arg(enlarged)));
+        screenshot(app.window(), QStringLiteral("pdf-zoomed-2x"));
+    }
+
+    // A real load: the bar shows while the document comes, reaches its end and goes.
+    void loadingBarFollowsTheDocument()
+    {
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QJsonValue(QJsonValue::Undefined)});
+        ProgressView *bar = screen->progressView();
+        QList<double> targets;
+        connect(screen->webView(), &WebView::estimatedProgressChanged, this, [&](double p) { targets << p; });
+        screen->setPdfarry(documents(1));
+        screen->initview();
+        QVERIFY(waitFor([&] { return showsPdfPages(screen->webView()); }));
+        QVERIFY(waitFor([&] { return bar->isHidden(); }));
+        QCOMPARE(bar->progress(), 0.0);
+        QVERIFY(!targets.isEmpty());
+        QCOMPARE(targets.constLast(), 1.0);
+        QCOMPARE(targets.count(1.0), 1);
+    }
+
+    // "上一篇" and "下一篇" draw the other document; a set may mix PDF files and web pages.
+    void stepsDrawEachDocument()
+    {
+        m_server.script(QStringLiteral("/steps/narrow.pdf"),
+                        HttpStandIn::Reply::raw(HandWrittenPdf::pages({QStringLiteral("II")}), "application/pdf"));
+        m_server.script(QStringLiteral("/steps/wide.pdf"),
+                        HttpStandIn::Reply::raw(HandWrittenPdf::pages({QStringLiteral("WWWWWWWWWWWWWWWW")}),
+                                                "application/pdf"));
+        m_server.script(QStringLiteral("/steps/page.html"),
+                        HttpStandIn::Reply::raw("<html><head><title>start</title></head><body>page</body></html>",
+                                                "text/html;charset=UTF-8"));
+        AppHarness app;
+        auto screen = pushScreen(app, {0, QJsonValue(QStringLiteral("read"))});
+        WebView *web = screen->webView();
+        const QString base = m_server.baseUrl();
+        screen->setPdfarry(QJsonArray{base + "/steps/narrow.pdf", base + "/steps/wide.pdf", base + "/steps/page.html"});
+        screen->initview();
+        auto inkWidth = [&] { return showsPdfPages(web) ? inkBox(grabbed(web)).width() : -1; };
+        QVERIFY(waitFor([&] { return inkWidth() > 0; }));
+        KQHUDDismiss(); // a message of an earlier case would hold the taps
+        const int narrow = inkWidth();
+        tap(find<Button>(app.window(), "nextButton"));
+        QVERIFY2(waitFor([&] { return inkWidth() > 4 * narrow; }),
+                 qPrintable(QStringLiteral("%1 then %2 at %3").arg(narrow).arg(inkWidth()).arg(screen->numlable()->text())));
+        tap(find<Button>(app.window(), "nextButton"));
+        QVERIFY(waitFor([&] { return !web->isShowingPdf() && web->title() == QLatin1String("start"); }));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("3/3"));
+        tap(find<Button>(app.window(), "previousButton"));
+        QVERIFY(waitFor([&] { return inkWidth() > 4 * narrow; }));
+        tap(find<Button>(app.window(), "previousButton"));
+        QVERIFY(waitFor([&] { return inkWidth() == narrow; }));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("1/3"));
+    }
+
+    // A document that cannot be shown is an empty white page, and the screen goes on working: the steps,
+    // the signature and the back button.
+    void unreadableDocumentLeavesTheScreenUsable_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("damaged PDF") << QByteArray("application/pdf") << HandWrittenPdf::damaged();
+        QTest::newRow("password-protected PDF") << QByteArray("application/pdf") << HandWrittenPdf::locked();
+        QTest::newRow("says PDF, is not one") << QByteArray("application/pdf") << QByteArray("{\"code\": 0}");
+        QTest::newRow("generic data") << QByteArray("application/octet-stream") << QByteArray("not a document");
+        QTest::newRow("empty body") << QByteArray("application/pdf") << QByteArray();
+    }
+    void unreadableDocumentLeavesTheScreenUsable()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, body);
+        m_server.script(QStringLiteral("/bad/document.pdf"), HttpStandIn::Reply::raw(body, type));
+        const QString path = QStringLiteral("/4s/workorder/12345/sign/withpad.json");
+        m_server.script(path, HttpStandIn::Reply::envelope(0, QStringLiteral("成功")));
+        AppHarness app;
+        prepareUpload();
+        auto screen = pushScreen(app, {0, QJsonValue(QStringLiteral("sign"))});
+        WebView *web = screen->webView();
+        screen->setPdfarry(QJsonArray{m_server.baseUrl() + "/bad/document.pdf", documents(1, 5).at(0)});
+        screen->initview();
+        auto *notice = qobject_cast<AlertController *>(AlertController::topPresentedController());
+        QVERIFY(notice);
+        tap(notice->actionButton(0));
+        auto emptyPage = [&] {
+            return web->isVisible() && web->isShowingPdf() && web->estimatedProgress() == 1.0 &&
+                   strayPixels(grabbed(web), QRect()) == 0;
+        };
+        QVERIFY(waitFor(emptyPage));
+        QVERIFY(waitFor([&] { return screen->progressView()->isHidden(); }));
+        KQHUDDismiss(); // a message of an earlier case would hold the taps
+        tap(find<Button>(app.window(), "nextButton"));
+        QVERIFY(waitFor([&] { return showsPdfPages(web); }));
+        tap(find<Button>(app.window(), "previousButton"));
+        QVERIFY(waitFor(emptyPage));
+        QCOMPARE(screen->numlable()->text(), QStringLiteral("1/2"));
+        const qsizetype depth = app.navigation()->viewControllers().size();
+        QVERIFY(signOnce(app, screen.get()));
+        QVERIFY(waitFor([&] { return app.navigation()->viewControllers().size() == depth - 1; }));
+        QCOMPARE(m_server.requests(path).size(), 1);
+        m_server.unscript(path);
+    }
+
     // A zoomed PDF page panned by a drag to its right half, then to its bottom.
     void zoomedPageScreenshots_data() { addDeviceRows(); }
     void zoomedPageScreenshots()
@@ -510,13 +636,7 @@ private Q_SLOTS:
         QFETCH(bool, phone);
         AppHarness app(phone ? Device::phone() : Device::pad());
         auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
-        QVERIFY(waitFor(
-            [&] {
-                const QImage image = app.window()->grab().toImage();
-                return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
-                       image.pixelColor(image.width() / 2, 20).red() < 120;
-            },
-            kPdfViewerStartMs));
+        QVERIFY(waitFor([&] { return showsPdfPages(screen->webView()); }));
         ScrollView *base = screen->webview_Base();
         // Two fingers spread apart enlarge the page to its largest.
         pinch(base, 100, 400, 4);
@@ -652,14 +772,7 @@ private Q_SLOTS:
         QTest::qWait(600);
         screenshot(app.window(), phone ? "pdf-notice-phone" : "pdf-notice-pad");
         tap(notice->actionButton(0));
-        // The viewer shows the white page under its dark tool bar a moment after the load.
-        QVERIFY(waitFor(
-            [&] {
-                const QImage image = app.window()->grab().toImage();
-                return image.pixelColor(image.width() / 2, image.height() / 3) == QColor(Qt::white) &&
-                       image.pixelColor(image.width() / 2, 20).red() < 120;
-            },
-            kPdfViewerStartMs));
+        QVERIFY(waitFor([&] { return showsPdfPages(screen->webView()); }));
         QTest::qWait(500);
         screenshot(app.window(), phone ? "pdf-screen-phone" : "pdf-screen-pad");
     }

@@ -2,6 +2,7 @@
 #include "platform/web/WebView.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/web/WebsiteDataStore.h"
+#include "support/DrawnDocument.h"
 #include "support/HandWrittenPdf.h"
 #include "support/TestSupport.h"
 
@@ -18,6 +19,7 @@
 #include <QWebEngineProfile>
 
 using namespace TestSupport;
+using namespace DrawnDocument;
 
 namespace {
 
@@ -98,38 +100,6 @@ QByteArray html(const QByteArray &body)
 {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>start</title></head><body>" + body +
            "</body></html>";
-}
-
-// The rectangle of the black letters in image; empty when there are none.
-QRect inkBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qRed(line[x]) < 128 && qGreen(line[x]) < 128 && qBlue(line[x]) < 128)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-QImage grabbed(QWidget &view)
-{
-    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels of image outside the box that are not white.
-int strayPixels(const QImage &image, const QRect &box)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (!box.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
-                ++count;
-        }
-    }
-    return count;
 }
 
 // The resident memory of this process, in bytes.
@@ -538,8 +508,8 @@ private Q_SLOTS:
         QVERIFY(shownAt.constLast());
         QCOMPARE(shownAt.count(true), 1);
         QVERIFY(view.isShowingPdf());
-        QVERIFY(waitFor([&] { return !inkBox(grabbed(view)).isEmpty(); }));
-        const QImage image = grabbed(view);
+        QVERIFY(waitFor([&] { return !inkBox(grabbed(&view)).isEmpty(); }));
+        const QImage image = grabbed(&view);
         const QRect ink = inkBox(image);
         // 24-point letters 72 points from the left of a 595-point page, near its top.
         const qreal scale = 375.0 / 595;
@@ -586,20 +556,20 @@ private Q_SLOTS:
         m_server.route("/letters", {"text/html; charset=utf-8",
                                     html("<p style=\"font-size:40px; margin:0\">WWWWWWWW</p>"), {}});
         QVERIFY(loadAndWait(view, m_server.url("/letters")));
-        QVERIFY(waitFor([&] { return !inkBox(grabbed(view)).isEmpty(); }));
+        QVERIFY(waitFor([&] { return !inkBox(grabbed(&view)).isEmpty(); }));
 
         QSignalSpy finished(&view, &WebView::navigationFinished);
         view.loadRequest(m_server.url("/document"));
         QVERIFY(waitFor([&] { return view.isShowingPdf() && view.estimatedProgress() == 1.0; }));
         if (pdf) {
             QCOMPARE(finished.count(), 1);
-            QVERIFY(waitFor([&] { return !inkBox(grabbed(view)).isEmpty(); }));
+            QVERIFY(waitFor([&] { return !inkBox(grabbed(&view)).isEmpty(); }));
             QCOMPARE(view.pdfView()->pageCount(), 1);
         } else {
             QCOMPARE(finished.count(), 0);
             QCOMPARE(view.pdfView()->pageCount(), 0);
             QVERIFY(waitPast(300));
-            QCOMPARE(strayPixels(grabbed(view), QRect()), 0);
+            QCOMPARE(strayPixels(grabbed(&view), QRect()), 0);
         }
 
         // The next page shows as usual.
@@ -640,7 +610,7 @@ private Q_SLOTS:
         QVERIFY2(grown < 150LL * 1024 * 1024, qPrintable(QString::number(grown)));
         // The last page is in sight, with its letters.
         QCOMPARE(scroll->contentOffset().y(), bottom);
-        QVERIFY(!inkBox(grabbed(view)).isEmpty());
+        QVERIFY(!inkBox(grabbed(&view)).isEmpty());
     }
 
 private:

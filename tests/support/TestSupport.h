@@ -111,15 +111,10 @@ void addDeviceScaleRows();
 
 // Runs the event loop until the condition holds or the deadline passes. It sleeps only in the event
 // loop, never in naps between its turns, so whatever is posted to the main thread runs at once: the
-// web engine's browser side lives there, and a page that takes many round trips through it (the PDF
-// viewer) would otherwise wait out a nap on each, more of them the busier the machine. The deadline
+// web engine's browser side lives there, and a page that takes many round trips through it would
+// otherwise wait out a nap on each, more of them the busier the machine. The deadline
 // only bounds a failure, so the default is generous: a loaded machine must not fail what is merely late.
 [[nodiscard]] bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
-
-// How long a test waits for the web engine's PDF viewer to draw its first page. The viewer reads the
-// system's CJK font collections whole as it starts: several seconds of one core on an idle machine,
-// many times that on a busy one. Only a failure waits this long.
-constexpr int kPdfViewerStartMs = 180000;
 
 // Runs the event loop until a precise timer started now, due in ms, has fired. The timers of this
 // thread fire in the order they fall due however late a busy machine runs them, so every timer due

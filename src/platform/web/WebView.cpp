@@ -141,10 +141,16 @@ void WebView::loadRequest(const QUrl &url)
     if (url.isEmpty() || !url.isValid())
         return;
     ensureCurrentPage();
+    // A new load supersedes the emptying of the page and whatever document was on its way. The
+    // engine may fold this navigation into a load still under way without reporting its start, so it
+    // is known from here.
+    dropIncomingDocument();
+    m_blanking = false;
     if (!isWebAddress(url)) {
         m_page->showNoPage();
         return;
     }
+    m_navigating = url;
     load(url);
 }
 
@@ -158,6 +164,7 @@ void WebView::dropIncomingDocument()
 {
     m_awaitTimer.stop();
     m_awaited.clear();
+    m_navigating.clear();
     if (m_download) {
         m_download->disconnect(this);
         m_download->cancel();
@@ -183,21 +190,27 @@ void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         dropIncomingDocument();
         m_blanking = false;
+        m_navigating = info.url();
         setProgress(0.0);
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_navigating.clear();
         // The engine shows a document of its own, or its error page.
         showPdf(false);
         setProgress(1.0);
         Q_EMIT navigationFinished(info.url());
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_navigating.clear();
         showPdf(false);
         setProgress(1.0);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         break;
     }
+    m_navigating.clear();
+    if (m_download)
+        return; // the document already comes as a download
     if (info.errorCode() == kAborted && info.url() != m_refused && info.url() != kNoPage) {
         // A document the engine does not show itself comes next as a download.
         m_awaited = info.url();
@@ -220,13 +233,17 @@ void WebView::downloadRequested(QWebEngineDownloadRequest *download)
 {
     if (download->page() != m_page)
         return; // another view's
-    // Only the document of the navigation that stopped for it; a file a page offers is not kept.
-    if (m_awaited.isEmpty() || download->url() != m_awaited || download->isSavePageDownload()) {
+    // Only the document of the navigation that stops for it (the engine may report the download just
+    // before or after the stop); a file a page offers is not kept.
+    const QUrl url = download->url();
+    const bool document = !url.isEmpty() && (url == m_awaited || url == m_navigating);
+    if (!document || download->isSavePageDownload()) {
         download->cancel();
         return;
     }
     m_awaitTimer.stop();
     m_awaited.clear();
+    m_navigating.clear();
     if (!m_files)
         m_files = std::make_unique<QTemporaryDir>();
     if (!m_files->isValid()) {

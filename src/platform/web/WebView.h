@@ -90,6 +90,7 @@ private:
 
     PdfDocumentView *m_pdfView = nullptr; // child
     QUrl m_refused;      // the last main-frame navigation the page refused
+    QUrl m_navigating;   // the main-frame navigation under way
     QUrl m_awaited;      // a navigation stopped without a document: its download is awaited
     QTimer m_awaitTimer; // ends the wait
     QPointer<QWebEngineDownloadRequest> m_download; // the document being downloaded
