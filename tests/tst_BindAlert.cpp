@@ -155,6 +155,29 @@ private Q_SLOTS:
         screenshot(app.window(), phone ? "bindalert-phone" : "bindalert-pad");
     }
 
+    // Every divider is one device pixel of grey 234 on each screen scale, where the layout puts it:
+    // along the password field's top, along the bar's top and down the bar's middle.
+    void dividersAreOnePixel_data() { addDeviceScaleRows(); }
+    void dividersAreOnePixel()
+    {
+        QFETCH(bool, phone);
+        const qreal scale = deviceScaleRow().scale;
+        AppHarness app(deviceScaleRow());
+        Calls calls;
+        const QPointer<BindAlert> dialog = showDialog(calls);
+        View *card = dialog->alertview();
+        const QRectF box = frameIn(find(card, "fieldBox"), card);
+        const QRectF bar = frameIn(find(card, "buttonBar"), card);
+        const qreal w = card->width();
+        const qreal pixel = 1 / scale;
+        const QString faults = lineFaults(
+            card, scale,
+            {QRectF(box.left(), box.top() + (phone ? 40 : 50), box.width(), pixel),
+             QRectF(0, bar.top(), w, pixel), QRectF(w / 2 - pixel / 2, bar.top(), pixel, bar.height())},
+            QColor(234, 234, 234));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
     // The title is drawn as its characters, centred at its natural width.
     void titleIsNotMarkup_data() { addHostileTextRows(); }
     void titleIsNotMarkup()

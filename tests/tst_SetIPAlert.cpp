@@ -124,6 +124,33 @@ private Q_SLOTS:
         alert->dismiss();
     }
 
+    // Every divider is one device pixel of grey 234 on each screen scale, where the layout puts it:
+    // along the tops of the second and third fields, along the bar's top and down the bar's middle.
+    void dividersAreOnePixel_data() { addDeviceScaleRows(); }
+    void dividersAreOnePixel()
+    {
+        QFETCH(bool, phone);
+        const qreal scale = deviceScaleRow().scale;
+        AppHarness app(deviceScaleRow());
+        auto *alert = KQView::init<SetIPAlert>();
+        alert->setAnimated(false);
+        alert->show();
+        View *card = alert->alertview();
+        const QRectF box = frameIn(find(card, "fieldBox"), card);
+        const QRectF bar = frameIn(find(card, "buttonBar"), card);
+        const qreal row = phone ? 40 : 50;
+        const qreal w = card->width();
+        const qreal pixel = 1 / scale;
+        const QString faults = lineFaults(card, scale,
+                                          {QRectF(box.left(), box.top() + row, box.width(), pixel),
+                                           QRectF(box.left(), box.top() + 2 * row, box.width(), pixel),
+                                           QRectF(0, bar.top(), w, pixel),
+                                           QRectF(w / 2 - pixel / 2, bar.top(), pixel, bar.height())},
+                                          QColor(234, 234, 234));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        alert->dismiss();
+    }
+
     void fields()
     {
         AppHarness app;

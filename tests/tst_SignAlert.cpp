@@ -3,6 +3,7 @@
 #include "platform/system/NotificationCenter.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/HairlineView.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
@@ -257,20 +258,40 @@ private Q_SLOTS:
         COMPARE_NEAR(logoFrame.bottom() + 1, padFrame.height() - 5);
 
         // Two lines over the pad's top and bottom edges, drawn on top of it.
-        auto *upper = find<View>(card, "upperLine");
-        auto *lower = find<View>(card, "lowerLine");
+        auto *upper = find<HairlineView>(card, "upperLine");
+        auto *lower = find<HairlineView>(card, "lowerLine");
         QVERIFY(upper && lower);
         const QList<QObject *> order = card->children();
         QVERIFY(order.indexOf(upper) > order.indexOf(pad));
         QVERIFY(order.indexOf(lower) > order.indexOf(pad));
-        for (View *line : {upper, lower}) {
+        // One device pixel high; their frames are in the card's coordinates.
+        for (HairlineView *line : {upper, lower}) {
+            QCOMPARE(line->parentWidget(), card);
             QCOMPARE(line->backgroundColor(), QColor(234, 234, 234));
-            const QRectF frame = frameIn(line, card);
-            COMPARE_NEAR(frame.width(), sw);
-            QVERIFY(frame.height() <= 1);
+            COMPARE_NEAR(line->lineFrame().width(), sw);
+            QCOMPARE(line->lineFrame().height(), 1 / profile.scale);
         }
-        COMPARE_NEAR(frameIn(upper, card).top(), padFrame.top());
-        COMPARE_NEAR(frameIn(lower, card).bottom() + 1, barFrame.top() - 10);
+        COMPARE_NEAR(upper->lineFrame().top(), padFrame.top());
+        COMPARE_NEAR(lower->lineFrame().bottom(), barFrame.top() - 10);
+    }
+
+    // The lines along the pad's top and bottom edges are one device pixel of grey 234 on each screen
+    // scale, inside the pad.
+    void linesAreOnePixel_data() { addDeviceScaleRows(); }
+    void linesAreOnePixel()
+    {
+        const qreal scale = deviceScaleRow().scale;
+        AppHarness app(deviceScaleRow());
+        Signing signing;
+        View *card = signing.dialog->alertview();
+        const QRectF pad = frameIn(signing.pad(), card);
+        const QRectF bar = frameIn(find(card, "buttonBar"), card);
+        const qreal pixel = 1 / scale;
+        const QString faults = lineFaults(card, scale,
+                                          {QRectF(0, pad.top(), card->width(), pixel),
+                                           QRectF(0, bar.top() - 10 - pixel, card->width(), pixel)},
+                                          QColor(234, 234, 234));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // "确定" does nothing and calls nothing while the pad holds no stroke, or with no completion set.

@@ -4,6 +4,7 @@
 #include "platform/system/Device.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/HairlineView.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/Window.h"
@@ -251,6 +252,15 @@ void PopupView::applyFieldLook(TextField *field, const QString &placeholder)
     field->setFont(Font::systemFontOfSize(16));
     field->setReturnKeyType(TextField::ReturnKeyType::Done);
     setTextFieldLeftPadding(field, 10);
+}
+
+HairlineView *PopupView::addHairline(QWidget *parent, const QString &name, const QRectF &frame)
+{
+    auto *line = new HairlineView(parent);
+    line->setObjectName(name);
+    line->setBackgroundColor(QColor(234, 234, 234));
+    line->setLineFrame(frame);
+    return line;
 }
 
 QRectF PopupView::keyboardCardFrame(QSizeF screen, QSizeF card, qreal keyboardHeight)

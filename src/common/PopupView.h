@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+class HairlineView;
 class QVariantAnimation;
 class TextField;
 class View;
@@ -63,6 +64,9 @@ public:
     // The shared look of dialog fields: placeholder RGB(180,180,180), system font 16, Done return key,
     // left padding 10.
     static void applyFieldLook(TextField *field, const QString &placeholder);
+    // The dialogs' dividers: a line of RGB(234,234,234) with the name, frame in the parent's
+    // coordinates, its thin side one device pixel (Screen::hairline()) on every screen.
+    static HairlineView *addHairline(QWidget *parent, const QString &name, const QRectF &frame);
 
     void keyboardWillShow(const Notification &notification);
     void keyboardWillHide(const Notification &notification);

@@ -3,8 +3,8 @@
 #include "base/KQHUDTool.h"
 #include "category/UIButtonExtension.h"
 #include "category/UILabelExtension.h"
-#include "platform/widgets/Button.h"
 #include "platform/system/Device.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/TextField.h"
 #include "platform/widgets/View.h"
@@ -15,18 +15,6 @@ namespace {
 
 const QColor kGrey51(51, 51, 51);
 const QColor kGrey234(234, 234, 234);
-
-View *line(QWidget *parent, const QRectF &frame)
-{
-    auto *view = new View(parent);
-    view->setBackgroundColor(kGrey234);
-    // Widgets lie on whole points: a hairline is drawn one point thick.
-    QRectF f = frame;
-    f.setWidth(qMax<qreal>(1.0, f.width()));
-    f.setHeight(qMax<qreal>(1.0, f.height()));
-    view->setGeometry(f.toRect());
-    return view;
-}
 
 } // namespace
 
@@ -100,9 +88,9 @@ void SetIPAlert::loadCardContent(View *card)
         fields[i]->setParent(box);
         fields[i]->setGeometry(QRectF(0, i * rowHeight, bw, rowHeight).toRect());
     }
-    line(box, QRectF(0, rowHeight, bw, Screen::hairline()))->setObjectName(QStringLiteral("fieldDivider1"));
-    line(box, QRectF(0, 2 * rowHeight, bw, Screen::hairline()))
-        ->setObjectName(QStringLiteral("fieldDivider2"));
+    const qreal hairline = Screen::hairline();
+    addHairline(box, QStringLiteral("fieldDivider1"), QRectF(0, rowHeight, bw, hairline));
+    addHairline(box, QStringLiteral("fieldDivider2"), QRectF(0, 2 * rowHeight, bw, hairline));
 
     const qreal barHeight = Screen::h(45, 50);
     auto *bar = new QWidget(card);
@@ -122,9 +110,8 @@ void SetIPAlert::loadCardContent(View *card)
     const int half = int(cw / 2);
     cancel->setGeometry(0, 0, half, bar->height());
     confirm->setGeometry(half, 0, bar->width() - half, bar->height());
-    line(bar, QRectF(0, 0, cw, Screen::hairline()))->setObjectName(QStringLiteral("barDivider"));
-    line(bar, QRectF(cw / 2 - Screen::hairline() / 2, 0, Screen::hairline(), barHeight))
-        ->setObjectName(QStringLiteral("buttonDivider"));
+    addHairline(bar, QStringLiteral("barDivider"), QRectF(0, 0, cw, hairline));
+    addHairline(bar, QStringLiteral("buttonDivider"), QRectF(cw / 2 - hairline / 2, 0, hairline, barHeight));
 }
 
 void SetIPAlert::nextaction()

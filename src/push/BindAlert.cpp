@@ -3,8 +3,8 @@
 #include "base/KQHUDTool.h"
 #include "category/UIButtonExtension.h"
 #include "category/UILabelExtension.h"
-#include "platform/widgets/Button.h"
 #include "platform/system/Device.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/TextField.h"
@@ -34,18 +34,6 @@ Button *barButton(const QString &title, const QObject *target, std::function<voi
     button->setBackgroundColor(Qt::white);
     button->setTitleColor(kGrey51, Button::Normal);
     return button;
-}
-
-View *line(QWidget *parent, const QRectF &frame)
-{
-    auto *view = new View(parent);
-    view->setBackgroundColor(kGrey234);
-    // A hairline is at least one logical pixel here.
-    QRect rect = frame.toRect();
-    rect.setWidth(qMax(1, rect.width()));
-    rect.setHeight(qMax(1, rect.height()));
-    view->setGeometry(rect);
-    return view;
 }
 
 } // namespace
@@ -96,8 +84,8 @@ void BindAlert::loadCardContent(View *card)
     password->setGeometry(QRectF(0, fieldHeight(), boxWidth, fieldHeight()).toRect());
     applyFieldLook(password, QStringLiteral("请输入密码"));
     // Added after the fields so that it lies over the password field's (transparent) top edge.
-    line(m_fieldBox, QRectF(0, fieldHeight(), boxWidth, Screen::hairline()))
-        ->setObjectName(QStringLiteral("fieldDivider"));
+    const qreal hairline = Screen::hairline();
+    addHairline(m_fieldBox, QStringLiteral("fieldDivider"), QRectF(0, fieldHeight(), boxWidth, hairline));
 
     const qreal barHeight = Screen::h(45, 50);
     auto *bar = new View(card);
@@ -111,9 +99,9 @@ void BindAlert::loadCardContent(View *card)
         QStringLiteral("确定"), this, [this] { nextaction(); }, bar);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setGeometry(QRectF(cardWidth / 2, 0, cardWidth / 2, barHeight).toRect());
-    line(bar, QRectF(0, 0, cardWidth, Screen::hairline()))->setObjectName(QStringLiteral("barDivider"));
-    line(bar, QRectF((cardWidth - Screen::hairline()) / 2, 0, Screen::hairline(), barHeight))
-        ->setObjectName(QStringLiteral("buttonDivider"));
+    addHairline(bar, QStringLiteral("barDivider"), QRectF(0, 0, cardWidth, hairline));
+    addHairline(bar, QStringLiteral("buttonDivider"),
+                QRectF((cardWidth - hairline) / 2, 0, hairline, barHeight));
 }
 
 TextField *BindAlert::usernamefield()

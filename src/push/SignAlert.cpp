@@ -2,13 +2,13 @@
 
 #include "category/UIButtonExtension.h"
 #include "category/UILabelExtension.h"
-#include "platform/widgets/Button.h"
+#include "platform/input/SignatureView.h"
 #include "platform/system/Device.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Font.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/ImageView.h"
-#include "platform/system/NotificationCenter.h"
-#include "platform/input/SignatureView.h"
 #include "platform/widgets/View.h"
 
 #include <QBuffer>
@@ -21,19 +21,10 @@ namespace {
 
 const QColor kStrokeColor(0, 13, 112);
 const QColor kRed(222, 0, 43);
-const QColor kLineColor(234, 234, 234);
 const QColor kCancelColor(215, 216, 217);
 const QColor kCancelTitleColor(51, 51, 51);
 const QString kNotice =
     QStringLiteral("Vessara电子公证服务将通过4S店获取您的电子邮箱，以便在您需要时，将您签署的文件发送给您。");
-
-View *makeLine(QWidget *parent, const QString &name)
-{
-    auto *line = new View(parent);
-    line->setObjectName(name);
-    line->setBackgroundColor(kLineColor);
-    return line;
-}
 
 } // namespace
 
@@ -122,11 +113,10 @@ void SignAlert::loadCardContent(View *card)
     // The logo lies on the pad but must not take the pen's touches.
     logo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    // A device pixel is less than a window unit here: the lines are one unit high.
-    const qreal hairline = std::max<qreal>(1.0, std::round(Screen::hairline()));
-    makeLine(card, QStringLiteral("upperLine"))->setGeometry(QRectF(0, padTop, width, hairline).toRect());
-    makeLine(card, QStringLiteral("lowerLine"))
-        ->setGeometry(QRectF(0, barFrame.top() - 10 - hairline, width, hairline).toRect());
+    const qreal hairline = Screen::hairline();
+    addHairline(card, QStringLiteral("upperLine"), QRectF(0, padTop, width, hairline));
+    addHairline(card, QStringLiteral("lowerLine"),
+                QRectF(0, barFrame.top() - 10 - hairline, width, hairline));
 }
 
 Button *SignAlert::makeButton(const QString &title, void (SignAlert::*action)(), QWidget *bar)

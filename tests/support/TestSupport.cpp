@@ -312,6 +312,15 @@ void addDeviceScaleRows()
     }
 }
 
+Device::Profile deviceScaleRow()
+{
+    QFETCH(bool, phone);
+    QFETCH(qreal, scale);
+    Device::Profile profile = phone ? Device::phone() : Device::pad();
+    profile.scale = scale;
+    return profile;
+}
+
 bool nearFrame(const QRectF &actual, const QRectF &expected, qreal tolerance)
 {
     return qAbs(actual.x() - expected.x()) <= tolerance && qAbs(actual.y() - expected.y()) <= tolerance &&
@@ -451,20 +460,61 @@ double drawnInk(QWidget *widget)
 
 int pixelsInColumn(QWidget *widget, qreal scale, qreal x, qreal top, qreal bottom, const QColor &color)
 {
+    return int(pixelsOn(widget, scale, QLineF(x, top, x, bottom), color).size());
+}
+
+QList<int> pixelsOn(QWidget *widget, qreal scale, const QLineF &segment, const QColor &color)
+{
+    const bool upright = segment.x1() == segment.x2();
+    Q_ASSERT(upright || segment.y1() == segment.y2());
     QImage image((QSizeF(widget->size()) * scale).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const int column = int(x * scale);
-    int count = 0;
-    for (int y = std::max(0, int(top * scale)); y < std::min(image.height(), int(std::ceil(bottom * scale)));
-         ++y) {
-        const QColor pixel = image.pixelColor(column, y);
+
+    const int across = int((upright ? segment.x1() : segment.y1()) * scale);
+    const qreal from = upright ? std::min(segment.y1(), segment.y2()) : std::min(segment.x1(), segment.x2());
+    const qreal to = upright ? std::max(segment.y1(), segment.y2()) : std::max(segment.x1(), segment.x2());
+    const int end = std::min(upright ? image.height() : image.width(), int(std::ceil(to * scale)));
+    QList<int> found;
+    for (int i = std::max(0, int(from * scale)); i < end; ++i) {
+        const QColor pixel = upright ? image.pixelColor(across, i) : image.pixelColor(i, across);
         if (qAbs(pixel.red() - color.red()) <= 2 && qAbs(pixel.green() - color.green()) <= 2 &&
             qAbs(pixel.blue() - color.blue()) <= 2)
-            ++count;
+            found.append(i);
     }
-    return count;
+    return found;
+}
+
+QString lineFaults(QWidget *widget, qreal scale, const QList<QRectF> &lines, const QColor &color)
+{
+    QStringList faults;
+    for (const QRectF &line : lines) {
+        const bool level = line.width() >= line.height();
+        const qreal reach = 3;
+        const QPointF at = level ? QPointF(line.left() + line.width() / 4, line.center().y())
+                                 : QPointF(line.center().x(), line.top() + line.height() / 4);
+        const QList<int> found =
+            level ? pixelsOn(widget, scale, QLineF(at.x(), at.y() - reach, at.x(), at.y() + reach), color)
+                  : pixelsOn(widget, scale, QLineF(at.x() - reach, at.y(), at.x() + reach, at.y()), color);
+        const qreal start = (level ? line.top() : line.left()) * scale;
+        const int thickness = qRound((level ? line.height() : line.width()) * scale);
+        if (!found.isEmpty() && found.size() == thickness && qAbs(found.first() - start) <= 0.5 &&
+            found.last() - found.first() == thickness - 1)
+            continue;
+        QStringList shown;
+        for (const int pixel : found)
+            shown.append(QString::number(pixel));
+        faults.append(QStringLiteral("across the %1 line at (%2, %3): device pixels %4 of the colour, "
+                                     "expected %5 from %6")
+                          .arg(level ? QStringLiteral("level") : QStringLiteral("upright"))
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(shown.isEmpty() ? QStringLiteral("none") : shown.join(QLatin1Char(' ')))
+                          .arg(thickness)
+                          .arg(start));
+    }
+    return faults.join(QStringLiteral("; "));
 }
 
 } // namespace TestSupport

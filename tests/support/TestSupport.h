@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -108,6 +109,8 @@ void trackpadZoom(QWidget *widget, qreal magnification);
 void addDeviceRows();
 // The same with a qreal column "scale": each device at the screen scales 1, 2 and 3.
 void addDeviceScaleRows();
+// The profile of the row of addDeviceScaleRows() that runs: its device at its scale.
+[[nodiscard]] Device::Profile deviceScaleRow();
 
 // Runs the event loop until the condition holds or the deadline passes. It sleeps only in the event
 // loop, never in naps between its turns, so whatever is posted to the main thread runs at once: the
@@ -155,6 +158,16 @@ QString screenshot(QWidget *widget, const QString &name);
 // The widget drawn on white as a screen of the scale (device pixels per point) shows it; of the device
 // pixels in its column at x between top and bottom (all in points), how many have the colour.
 [[nodiscard]] int pixelsInColumn(QWidget *widget, qreal scale, qreal x, qreal top, qreal bottom,
+                                 const QColor &color);
+// The same along a level or upright segment (in points): the device pixels on it that have the colour,
+// each as its device column (level) or row (upright) in the drawn widget. Looking across a line shows
+// how thick it is drawn, and where.
+[[nodiscard]] QList<int> pixelsOn(QWidget *widget, qreal scale, const QLineF &segment, const QColor &color);
+// Empty when the widget drawn at the scale shows each line (a rectangle in points, its thickness whole
+// device pixels) as it should: looked at across, a quarter along it (clear of lines centred on it) and
+// 3 points either side, exactly as many device pixels of the colour as it is thick, side by side, where
+// it lies to within half a device pixel. Otherwise what each wrong one shows, for a failure message.
+[[nodiscard]] QString lineFaults(QWidget *widget, qreal scale, const QList<QRectF> &lines,
                                  const QColor &color);
 
 } // namespace TestSupport
