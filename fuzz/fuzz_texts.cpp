@@ -1,8 +1,8 @@
 // The text utilities that read text: the emoji filters, hex and JSON helpers, masks, escaping and the
 // identity-number check of SvUDIDTools, and NSStringExtension's integerValue and utf8String. Of these the
-// application uses convertToJsonData (on the signing screen's own marks) and integerValue (on the version
-// file's and the server's numbers); the others are utility functions that no screen calls yet. The
-// input read as UTF-8 is the text; its raw bytes feed the hex helpers.
+// application uses integerValue (on the version file's texts) and convertToJsonData (to write the
+// signing screen's own marks); the others are utility functions that no screen calls yet. The input
+// read as UTF-8 is the text; its raw bytes feed the hex helpers.
 
 #include "FuzzCheck.h"
 
