@@ -1,13 +1,13 @@
-// DataInputStream with every read in any order: the first byte says how many of the following bytes
-// are reads to make (each picks one of the six reads), the rest is the data. Each read is checked
-// against the big-endian layout of the data, and a failed read must leave the position where it was.
+// DataInputStream, the reader of the binary data streams, a utility that no screen calls yet, with every
+// read in any order: the first byte says how many of the following bytes are reads to make (each picks
+// one of the six reads), the rest is the data. Each read is checked against the big-endian layout of the
+// data read here byte by byte, a text against a UTF-8 reading written here and against what
+// DataOutputStream writes for it, and a failed read must leave the position where it was.
 
 #include "FuzzCheck.h"
 
 #include "push/DataInputStream.h"
 #include "push/DataOutputStream.h"
-
-#include <QStringDecoder>
 
 namespace {
 
@@ -90,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
             const QByteArray body = data.mid(position + 2, length);
             const std::optional<QString> text = stream.readUTF();
             position += 2 + length;
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                             QStringDecoder::Flag::ConvertInitialBom);
-            const QString decoded = decoder.decode(body);
-            FUZZ_CHECK(text.has_value() == !decoder.hasError());
-            FUZZ_CHECK(!text || *text == decoded);
+            // A text is its bytes' characters, a leading byte-order mark included; bytes that are not
+            // UTF-8 are no text.
+            const std::optional<std::u32string> codes = fuzz::utf8CodePoints(body);
+            FUZZ_CHECK(text.has_value() == codes.has_value());
+            FUZZ_CHECK(!text || *text == fuzz::textOf(*codes));
             if (text) {
                 // Written again, the text gives the bytes it was read from.
                 DataOutputStream out;

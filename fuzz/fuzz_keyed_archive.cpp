@@ -1,5 +1,7 @@
-// The keyed archive of the inspector's account: read, taken as an account, and written again. What is
-// read back from the written archive is what was read the first time.
+// The keyed archive of the inspector's account, the file the account store reads at start-up
+// (KeyedArchiver::unarchivedObject, then UserDatas::initWithCoder): read, taken as an account, and
+// written again. What is read back from the written archive is what was read the first time, value for
+// value and bit for bit, and the account read back equals the account.
 
 #include "FuzzCheck.h"
 

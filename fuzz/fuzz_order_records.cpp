@@ -1,5 +1,7 @@
-// A work-order list reply: its records as the list screen reads them. Every field must carry what the
-// record held under its key.
+// A work-order list reply, taken as the list screen takes it (NetworkModel::parsedBody, then
+// OrderModel::recordsOf, the reader the list view model uses). Every object among "data" → "records"
+// gives one order, and each field carries what the record held under its key; the keys are written out
+// here, not taken from the reader's own table.
 
 #include "FuzzCheck.h"
 
@@ -49,8 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(models.size() == objects.size());
     for (qsizetype i = 0; i < models.size(); ++i) {
-        for (const OrderModel::Mapping &entry : OrderModel::mapping())
-            checkField(models[i].*entry.field, objects[i].value(QLatin1String(entry.key)));
+        const OrderModel &model = models[i];
+        const QJsonObject &object = objects[i];
+        checkField(model.orderid, object.value(QLatin1String("id")));
+        checkField(model.car_number, object.value(QLatin1String("car_number")));
+        checkField(model.workordernum, object.value(QLatin1String("workordernum")));
+        checkField(model.fmtcar_jcdatetime, object.value(QLatin1String("fmtcar_jcdatetime")));
+        checkField(model.toworkgroupnames, object.value(QLatin1String("toworkgroupnames")));
     }
     return 0;
 }

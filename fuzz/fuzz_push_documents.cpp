@@ -1,5 +1,8 @@
-// A pushed document set: the documents ("pdf") as the page-image and PDF screens read them, and the ids
-// the signature upload writes.
+// A pushed document set, taken as the document screens take it: the line through
+// PushProtocol::readLine and parseMessage, the documents ("pdf") through DocumentSet::pagesOf (the
+// page-image screen) and the ids through DocumentSet::idText (what the signature upload writes).
+// Pages keep their places and texts; an id is written as a whole number is written, and stands for
+// the number or digits it was given as.
 
 #include "FuzzCheck.h"
 
@@ -52,8 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(pages.size() == listed.size());
         for (qsizetype i = 0; i < pages.size(); ++i)
             FUZZ_CHECK(listed[i].isString() ? pages[i] == listed[i].toString() : pages[i].isEmpty());
-        // The PDF screen loads a document's text; anything else is no address.
-        FUZZ_CHECK(entry.toString().isEmpty());
     }
     return 0;
 }

@@ -1,5 +1,7 @@
-// The text cipher's decrypt on any cipher text: the first byte gives the password's length in bytes,
-// the password follows, the rest is the cipher text. Encrypting and decrypting gives a text back.
+// VQAESUtil's decrypt on any cipher text, and encrypt, utility functions that no screen calls yet: the
+// first byte gives the password's length in bytes, the password follows, the rest is the cipher text. A
+// password longer than the key opens and makes nothing; otherwise encrypting and decrypting give a text
+// back.
 
 #include "FuzzCheck.h"
 

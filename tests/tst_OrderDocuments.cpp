@@ -28,6 +28,8 @@ private Q_SLOTS:
         QTest::newRow("fraction dropped") << QByteArray("3.5") << QByteArray("3") << true;
         QTest::newRow("other numbers") << QByteArray("3") << QByteArray("4") << false;
         QTest::newRow("number and other text") << QByteArray("3") << QByteArray("\"x\"") << false;
+        QTest::newRow("number and its digits before a zero character")
+            << QByteArray("3") << QByteArray("\"3\\u0000\"") << false;
         QTest::newRow("equal texts") << QByteArray("\"x\"") << QByteArray("\"x\"") << true;
         QTest::newRow("nulls") << QByteArray("null") << QByteArray("null") << true;
         QTest::newRow("null and missing") << QByteArray("null") << QByteArray() << false;

@@ -85,6 +85,15 @@ private Q_SLOTS:
                                       << QString::fromUtf8("{\"t\":\"\xe7\xad\xbe\"}\n") << false << true;
         QTest::newRow("not UTF-8") << QByteArray("{\"t\":\"\xff\xfe\"}\n")
                                    << QString::fromUtf8("{\"t\":\"\xff\xfe\"}\n") << false << false;
+        // A line ends where its bytes end: a character begun there is never finished.
+        QTest::newRow("cut after the first byte of a character")
+            << QByteArray("{}\xe4") << QString::fromUtf8("{}\xe4") << false << false;
+        QTest::newRow("cut after two bytes of a character")
+            << QByteArray("{}\xe4\xb8") << QString::fromUtf8("{}\xe4\xb8") << false << false;
+        QTest::newRow("unfinished character before the line feed")
+            << QByteArray("{}\xe4\xb8\n") << QString::fromUtf8("{}\xe4\xb8\n") << false << false;
+        QTest::newRow("finished character at the end")
+            << QByteArray("{}\xe4\xb8\xad") << QString::fromUtf8("{}\xe4\xb8\xad") << false << true;
         QTest::newRow("control line that is not UTF-8")
             << QByteArray("@tips@\xff\n") << QString::fromUtf8("@tips@\xff\n") << true << false;
     }
@@ -116,6 +125,7 @@ private Q_SLOTS:
         QTest::newRow("cut-off JSON") << QByteArray("{\"messagetype\":\"ht\n") << false << "";
         QTest::newRow("empty line") << QByteArray("\n") << false << "";
         QTest::newRow("blank line") << QByteArray(" \t \n") << false << "";
+        QTest::newRow("object followed by an unfinished character") << QByteArray("{}\xe4\xb8") << false << "";
         QTest::newRow("object in bytes that are not UTF-8")
             << QByteArray("{\"messagetype\":\"\xc3\x28\"}\n") << false << "";
     }

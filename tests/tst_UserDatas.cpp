@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include <sys/resource.h>
@@ -457,6 +458,9 @@ private Q_SLOTS:
         QTest::newRow("same text") << QVariant("8001") << QVariant("8001") << true;
         QTest::newRow("both missing") << QVariant() << QVariant() << true;
         QTest::newRow("integer and real of one value") << QVariant(qint64(1001)) << QVariant(1001.0) << true;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("NaN and NaN") << QVariant(nan) << QVariant(nan) << true;
+        QTest::newRow("NaN and a number") << QVariant(nan) << QVariant(1001.0) << false;
         QTest::newRow("text and number") << QVariant("1001") << QVariant(qint64(1001)) << false;
         QTest::newRow("missing and empty text") << QVariant() << QVariant("") << false;
         QTest::newRow("different text") << QVariant("8001") << QVariant("8002") << false;

@@ -56,7 +56,9 @@ bool PushProtocol::isControlLine(const QString &trimmed)
 
 PushProtocol::ReceivedLine PushProtocol::readLine(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: the line is all there is, so a character left unfinished at its end is an error, not
+    // something to wait for.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(bytes);
     ReceivedLine line;
     line.validUtf8 = !decoder.hasError();

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -21,8 +22,12 @@ std::optional<qint64> integerValue(const QJsonValue &value)
         return std::nullopt;
     }
     if (value.isString()) {
+        // Only a sign and digits: the number parser stops at a zero character, so "3\0" would read as 3.
+        static const QRegularExpression integer(
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+        const QString text = value.toString().trimmed();
         bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        const qint64 number = integer.match(text).hasMatch() ? text.toLongLong(&ok) : 0;
         if (ok)
             return number;
     }

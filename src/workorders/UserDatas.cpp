@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -46,6 +47,9 @@ bool sameValue(const QVariant &a, const QVariant &b)
     const bool bText = b.typeId() == QMetaType::QString;
     if (aText || bText)
         return aText && bText && a.toString() == b.toString();
+    // NaN is unordered even against itself, yet two NaNs are one value here, as hashOf says.
+    if (std::isnan(a.toDouble()) && std::isnan(b.toDouble()))
+        return true;
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
 }
 
