@@ -510,7 +510,8 @@ private Q_SLOTS:
         AppHarness app;
         auto screen = pushScreen(app, {1, QJsonValue(QStringLiteral("read"))});
         QVERIFY(waitFor([&] { return showsPdfPages(screen->webView()); }));
-        const QRect top(0, 0, 768, 240);
+        QVERIFY(waitFor([&] { return screen->progressView()->isHidden(); }));
+        const QRect top(0, 8, 768, 232); // below the loading bar's place
         const QImage normal = grabbed(app.window());
         ScrollView *base = screen->webview_Base();
         QSignalSpy drawn(screen->webView()->pdfView(), &PdfDocumentView::pagesDrawn);

@@ -120,6 +120,21 @@ bool loadAndWait(WebView &view, const QUrl &url)
     return finished.wait(20000) && finished.last().value(0).toBool();
 }
 
+// Loads url and waits until the view reports that navigation finished (the engine's own signal also
+// comes for the page it empties under a PDF document).
+bool showAndWait(WebView &view, const QUrl &url)
+{
+    QSignalSpy finished(&view, &WebView::navigationFinished);
+    view.loadRequest(url);
+    return waitFor([&] {
+        for (const QList<QVariant> &arguments : finished) {
+            if (arguments.value(0).toUrl() == url)
+                return true;
+        }
+        return false;
+    });
+}
+
 // Counts the connections made to it and never answers: shows whether a client tried an address.
 class SilentServer final : public QTcpServer
 {
@@ -555,7 +570,7 @@ private Q_SLOTS:
         // A page with letters in sight first: an empty page is then seen to replace it.
         m_server.route("/letters", {"text/html; charset=utf-8",
                                     html("<p style=\"font-size:40px; margin:0\">WWWWWWWW</p>"), {}});
-        QVERIFY(loadAndWait(view, m_server.url("/letters")));
+        QVERIFY(showAndWait(view, m_server.url("/letters")));
         QVERIFY(waitFor([&] { return !inkBox(grabbed(&view)).isEmpty(); }));
 
         QSignalSpy finished(&view, &WebView::navigationFinished);
@@ -573,8 +588,32 @@ private Q_SLOTS:
         }
 
         // The next page shows as usual.
-        QVERIFY(loadAndWait(view, m_server.url("/page")));
+        QVERIFY(showAndWait(view, m_server.url("/page")));
         QVERIFY(!view.isShowingPdf());
+        QCOMPARE(evaluate(view, QStringLiteral("document.body.innerText")).toString().trimmed(), QStringLiteral("hello"));
+    }
+
+    // A load asked for while the engine empties its page under a PDF document that has just come still
+    // shows its page.
+    void loadWhileThePageUnderAPdfIsEmptied()
+    {
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QUrl page = m_server.url("/page");
+        QList<QUrl> finished;
+        connect(&view, &WebView::navigationFinished, this, [&](const QUrl &url) { finished << url; });
+        // The engine's next load once the document is there is the emptying of its page.
+        connect(view.page(), &QWebEnginePage::loadStarted, this, [&] {
+            if (finished.size() == 1 && view.isShowingPdf())
+                view.loadRequest(page);
+        });
+        view.loadRequest(m_server.url("/doc.pdf"));
+        QVERIFY(waitFor([&] { return finished.size() == 2; }));
+        QCOMPARE(finished, (QList<QUrl>{m_server.url("/doc.pdf"), page}));
+        QVERIFY(!view.isShowingPdf());
+        QCOMPARE(view.estimatedProgress(), 1.0);
         QCOMPARE(evaluate(view, QStringLiteral("document.body.innerText")).toString().trimmed(), QStringLiteral("hello"));
     }
 

@@ -59,6 +59,10 @@ WebView::WebView(QWidget *parent) : QWebEngineView(parent)
         m_awaited.clear();
         setProgress(1.0);
     });
+    // Should the engine never report the empty page, the queued navigation goes ahead all the same.
+    m_blankWait.setSingleShot(true);
+    m_blankWait.setInterval(kBlankWaitMs);
+    connect(&m_blankWait, &QTimer::timeout, this, &WebView::loadQueued);
     ensureCurrentPage();
 }
 
@@ -118,6 +122,7 @@ void WebView::ensureCurrentPage()
     connect(m_page->profile(), &QWebEngineProfile::downloadRequested, this, &WebView::downloadRequested,
             Qt::UniqueConnection);
     m_blanking = false;
+    m_engineOnBlank = false;
     setPage(m_page);
     if (old) {
         // Never deleted at once, as this may run from inside one of the old page's own callbacks; and a
@@ -141,16 +146,35 @@ void WebView::loadRequest(const QUrl &url)
     if (url.isEmpty() || !url.isValid())
         return;
     ensureCurrentPage();
-    // A new load supersedes the emptying of the page and whatever document was on its way. The
-    // engine may fold this navigation into a load still under way without reporting its start, so it
-    // is known from here.
+    // A new load supersedes whatever document was on its way. The engine may fold this navigation into
+    // a load still under way (the emptying of the page) without reporting its start, so it is known
+    // from here.
     dropIncomingDocument();
-    m_blanking = false;
     if (!isWebAddress(url)) {
+        // The empty page asked for is this view's navigation, even while the page was being emptied.
+        m_blanking = false;
         m_page->showNoPage();
         return;
     }
     m_navigating = url;
+    if (m_blanking) {
+        // A navigation begun while the engine empties its page can be lost in that load: it starts
+        // once the page is empty.
+        m_queued = url;
+        m_blankWait.start();
+        setProgress(0.0);
+        return;
+    }
+    load(url);
+}
+
+void WebView::loadQueued()
+{
+    m_blankWait.stop();
+    if (m_queued.isEmpty())
+        return;
+    const QUrl url = m_queued;
+    m_queued.clear();
     load(url);
 }
 
@@ -165,6 +189,8 @@ void WebView::dropIncomingDocument()
     m_awaitTimer.stop();
     m_awaited.clear();
     m_navigating.clear();
+    m_queued.clear();
+    m_blankWait.stop();
     if (m_download) {
         m_download->disconnect(this);
         m_download->cancel();
@@ -181,15 +207,19 @@ void WebView::dropIncomingDocument()
 void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     // The emptying of the engine's page under a PDF document is no navigation of the view's.
+    // Its end may come after a later navigation has begun.
     if (m_blanking && info.url() == kNoPage) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-            m_blanking = false;
+        const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+        m_blanking = started;
+        m_engineOnBlank = started;
+        if (!started)
+            loadQueued();
         return;
     }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         dropIncomingDocument();
-        m_blanking = false;
+        m_engineOnBlank = false;
         m_navigating = info.url();
         setProgress(0.0);
         return;
@@ -224,7 +254,7 @@ void WebView::engineProgress(int percent)
 {
     // A navigation reaches 100 also when its document turns into a download; the end of the load
     // says when it is done.
-    if (m_blanking || m_download || !m_awaited.isEmpty() || percent >= 100)
+    if (m_engineOnBlank || m_download || !m_awaited.isEmpty() || percent >= 100)
         return;
     setProgress(percent / 100.0);
 }

@@ -30,6 +30,8 @@ public:
     // How long a navigation that stopped without a document may take to hand its document over as a
     // download; the engine does so a few milliseconds after the stop.
     static constexpr int kDownloadWaitMs = 3000;
+    // The longest a load waits for the engine to empty its page under a PDF document.
+    static constexpr int kBlankWaitMs = 1000;
 
     explicit WebView(QWidget *parent = nullptr);
     ~WebView() override;
@@ -80,6 +82,8 @@ private:
     void documentOpened(bool ok);
     // Drops the document on its way: its download, its reading and the wait for it.
     void dropIncomingDocument();
+    // Starts the load that waited for the engine's page to be emptied.
+    void loadQueued();
     // The engine's own page (false) or the PDF document's pages (true) are what shows.
     void showPdf(bool show);
 
@@ -100,5 +104,8 @@ private:
     QString m_readFile;   // the file being read
     std::unique_ptr<QTemporaryDir> m_files; // downloaded documents
     int m_fileCount = 0;
-    bool m_blanking = false; // the engine's page is being emptied under a PDF document
+    QUrl m_queued;                // a load waiting for the page to be emptied
+    QTimer m_blankWait;           // bounds that wait
+    bool m_blanking = false;      // the engine's page is being emptied under a PDF document
+    bool m_engineOnBlank = false; // and that is the load the engine reports progress of
 };
