@@ -261,16 +261,14 @@ void WebView::engineProgress(int percent)
 
 void WebView::downloadRequested(QWebEngineDownloadRequest *download)
 {
-    if (download->page() != m_page)
-        return; // another view's
     // Only the document of the navigation that stops for it (the engine may report the download just
-    // before or after the stop); a file a page offers is not kept.
+    // before or after the stop). Every view hears every download of the shared profile, also those of
+    // pages already deleted, whose page() must not be asked: the address is compared first. A download
+    // nobody accepts is cancelled, so a file a page offers is not kept.
     const QUrl url = download->url();
     const bool document = !url.isEmpty() && (url == m_awaited || url == m_navigating);
-    if (!document || download->isSavePageDownload()) {
-        download->cancel();
+    if (!document || download->isSavePageDownload() || download->page() != m_page)
         return;
-    }
     m_awaitTimer.stop();
     m_awaited.clear();
     m_navigating.clear();
