@@ -19,6 +19,8 @@ const QUrl kNoPage(QStringLiteral("about:blank"));
 // The engine's code for a navigation that ended without a document of its own: stopped, refused, or
 // handed over as a download.
 constexpr int kAborted = -3;
+// Marks a download a view has taken.
+const char *const kTaken = "padsignTaken";
 // Download progress goes up to this; the rest is the reading of the document.
 constexpr double kDownloadShare = 0.95;
 
@@ -118,9 +120,11 @@ void WebView::ensureCurrentPage()
     connect(m_page, &WebPage::mainFrameNavigationRefused, this, [this](const QUrl &url) { m_refused = url; });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
     connect(m_page, &QWebEnginePage::loadProgress, this, &WebView::engineProgress);
-    // The profile is shared by every view; each takes the downloads of its own page.
-    connect(m_page->profile(), &QWebEngineProfile::downloadRequested, this, &WebView::downloadRequested,
-            Qt::UniqueConnection);
+    // The profile is shared by every view; each takes the downloads of its own page. Only the current
+    // profile's: a page of a wiped one may be gone, and its downloads must not be asked for it.
+    disconnect(m_downloads);
+    m_downloads = connect(m_page->profile(), &QWebEngineProfile::downloadRequested, this,
+                          &WebView::downloadRequested);
     m_blanking = false;
     m_engineOnBlank = false;
     setPage(m_page);
@@ -262,13 +266,16 @@ void WebView::engineProgress(int percent)
 void WebView::downloadRequested(QWebEngineDownloadRequest *download)
 {
     // Only the document of the navigation that stops for it (the engine may report the download just
-    // before or after the stop). Every view hears every download of the shared profile, also those of
-    // pages already deleted, whose page() must not be asked: the address is compared first. A download
-    // nobody accepts is cancelled, so a file a page offers is not kept.
+    // before or after the stop), known by its address. The download's page() is never asked: every
+    // view of the shared profile hears every download, also those of pages already deleted, and
+    // page() then reads the deleted page. A deleted page's download of the same address brings the
+    // same document; the first view that awaits it takes it. A download nobody accepts is cancelled,
+    // so a file a page offers is not kept.
     const QUrl url = download->url();
     const bool document = !url.isEmpty() && (url == m_awaited || url == m_navigating);
-    if (!document || download->isSavePageDownload() || download->page() != m_page)
+    if (!document || download->isSavePageDownload() || download->property(kTaken).toBool())
         return;
+    download->setProperty(kTaken, true);
     m_awaitTimer.stop();
     m_awaited.clear();
     m_navigating.clear();

@@ -93,6 +93,7 @@ private:
     double m_progress = 0.0;
 
     PdfDocumentView *m_pdfView = nullptr; // child
+    QMetaObject::Connection m_downloads;  // to the current profile's downloads
     QUrl m_refused;      // the last main-frame navigation the page refused
     QUrl m_navigating;   // the main-frame navigation under way
     QUrl m_awaited;      // a navigation stopped without a document: its download is awaited
