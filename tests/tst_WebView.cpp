@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 
 using namespace TestSupport;
@@ -615,6 +616,34 @@ private Q_SLOTS:
         QVERIFY(!view.isShowingPdf());
         QCOMPARE(view.estimatedProgress(), 1.0);
         QCOMPARE(evaluate(view, QStringLiteral("document.body.innerText")).toString().trimmed(), QStringLiteral("hello"));
+    }
+
+    // A view closed just as its navigation turns into the document's download leaves that download
+    // behind, its page gone; another view asking for the same document shows it, and nothing asks the
+    // gone page for anything.
+    void documentOfAClosedView()
+    {
+        const QUrl url = m_server.url("/doc.pdf");
+        WebView view;
+        view.resize(375, 667);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy finished(&view, &WebView::navigationFinished);
+        auto *closed = new WebView;
+        // The navigation has stopped for the download, which the engine reports a moment later.
+        connect(closed->page(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+                QTimer::singleShot(0, closed, [&] {
+                    delete closed;
+                    closed = nullptr;
+                    view.loadRequest(url);
+                });
+            }
+        });
+        closed->loadRequest(url);
+        QVERIFY(waitFor([&] { return !finished.isEmpty(); }));
+        QVERIFY(!closed);
+        QVERIFY(waitFor([&] { return !inkBox(grabbed(&view)).isEmpty(); }));
     }
 
     // A document of 300 pages scrolled from top to bottom costs a few screenfuls of images, not its pages.
