@@ -201,11 +201,9 @@ void WebView::dropIncomingDocument()
     }
     m_download = nullptr;
     m_documentUrl.clear();
-    if (!m_readFile.isEmpty()) {
+    if (!m_readFile.isEmpty())
         m_pdfView->stopReading();
-        QFile::remove(m_readFile);
-        m_readFile.clear();
-    }
+    removeFile(m_readFile);
 }
 
 void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
@@ -230,13 +228,13 @@ void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_navigating.clear();
         // The engine shows a document of its own, or its error page.
-        showPdf(false);
+        hidePdfView();
         setProgress(1.0);
         Q_EMIT navigationFinished(info.url());
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_navigating.clear();
-        showPdf(false);
+        hidePdfView();
         setProgress(1.0);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -331,30 +329,36 @@ void WebView::documentOpened(bool ok)
     const QUrl url = m_documentUrl;
     m_documentUrl.clear();
     // The file of the document shown before is no longer read.
-    if (!m_shownFile.isEmpty() && m_shownFile != m_readFile)
-        QFile::remove(m_shownFile);
-    m_shownFile = ok ? m_readFile : QString();
-    if (!ok && !m_readFile.isEmpty())
-        QFile::remove(m_readFile);
-    m_readFile.clear();
-    if (!ok)
+    removeFile(m_shownFile);
+    if (ok) {
+        m_shownFile = m_readFile;
+        m_readFile.clear();
+    } else {
+        removeFile(m_readFile);
         m_pdfView->clear();
-    showPdf(true);
+    }
+    showPdfView();
     setProgress(1.0);
     if (ok)
         Q_EMIT navigationFinished(url);
 }
 
-void WebView::showPdf(bool show)
+void WebView::removeFile(QString &path)
 {
-    if (!show) {
-        m_pdfView->hide();
-        m_pdfView->clear();
-        if (!m_shownFile.isEmpty())
-            QFile::remove(m_shownFile);
-        m_shownFile.clear();
-        return;
-    }
+    if (!path.isEmpty())
+        QFile::remove(path);
+    path.clear();
+}
+
+void WebView::hidePdfView()
+{
+    m_pdfView->hide();
+    m_pdfView->clear();
+    removeFile(m_shownFile);
+}
+
+void WebView::showPdfView()
+{
     m_pdfView->setGeometry(rect());
     m_pdfView->show();
     m_pdfView->raise();

@@ -84,8 +84,12 @@ private:
     void dropIncomingDocument();
     // Starts the load that waited for the engine's page to be emptied.
     void loadQueued();
-    // The engine's own page (false) or the PDF document's pages (true) are what shows.
-    void showPdf(bool show);
+    // The PDF document's pages (or its empty page) show over the engine's page, which is emptied.
+    void showPdfView();
+    // The engine's own page shows; the PDF document and its file go.
+    void hidePdfView();
+    // Removes the file, if any, and forgets its path.
+    static void removeFile(QString &path);
 
     WebPage *m_page = nullptr; // owned: child of this view
     WebPage::NavigationHandler m_navigationHandler;
